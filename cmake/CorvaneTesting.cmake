@@ -1,0 +1,65 @@
+# Test helpers shared by every subsystem.
+#
+# corvane_test(NAME SOURCES... [LIBS ...] [DATA files...])
+#   One GoogleTest binary, registered as one ctest test (one Wine process per binary).
+#   The binary runs in its own folder, where DATA files are copied.
+#
+# corvane_shader_entries(FILE path ENTRIES stage:name ...)
+#   Registers the entry points of an HLSL file (stage vs, ps or gs). Vertex and pixel
+#   entries are compiled by the shader check under Wine; geometry entries are parsed by
+#   glslang's HLSL front end, because Wine's compiler cannot take them.
+#
+# corvane_windows_binary(target)
+#   Registers a binary whose imports are checked for MinGW runtime DLLs.
+
+function(corvane_windows_binary target)
+    set_property(GLOBAL APPEND PROPERTY CORVANE_WINDOWS_BINARIES "$<TARGET_FILE:${target}>")
+endfunction()
+
+function(corvane_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;DATA" ${ARGN})
+    list(APPEND T_SOURCES ${T_UNPARSED_ARGUMENTS})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE GTest::gtest_main ${T_LIBS})
+    set(dir ${CMAKE_BINARY_DIR}/tests/${name})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
+    foreach(file IN LISTS T_DATA)
+        get_filename_component(base ${file} NAME)
+        configure_file(${file} ${dir}/${base} COPYONLY)
+    endforeach()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${dir})
+    corvane_windows_binary(${name})
+endfunction()
+
+function(corvane_shader_entries)
+    cmake_parse_arguments(S "" "FILE" "ENTRIES" ${ARGN})
+    get_filename_component(path ${S_FILE} ABSOLUTE)
+    foreach(entry IN LISTS S_ENTRIES)
+        string(REPLACE ":" ";" parts ${entry})
+        list(GET parts 0 stage)
+        list(GET parts 1 name)
+        if(NOT stage MATCHES "^(vs|ps|gs)$")
+            message(FATAL_ERROR "shader entry ${entry} of ${path}: stage must be vs, ps or gs")
+        endif()
+        set_property(GLOBAL APPEND PROPERTY CORVANE_SHADER_ENTRIES "${stage} ${name} ${path}")
+    endforeach()
+endfunction()
+
+# Called once at the end of the top-level list: writes the registries and adds their tests.
+function(corvane_finish_checks)
+    get_property(entries GLOBAL PROPERTY CORVANE_SHADER_ENTRIES)
+    list(JOIN entries "\n" text)
+    file(WRITE ${CMAKE_BINARY_DIR}/tests/shader_entries.txt "${text}\n")
+    add_test(NAME geometry_shaders
+        COMMAND ${CMAKE_COMMAND} -DLIST=${CMAKE_BINARY_DIR}/tests/shader_entries.txt
+                -DGLSLANG=glslangValidator -DWORK=${CMAKE_BINARY_DIR}/tests/geometry_shaders
+                -P ${PROJECT_SOURCE_DIR}/cmake/check_geometry_shaders.cmake)
+
+    get_property(binaries GLOBAL PROPERTY CORVANE_WINDOWS_BINARIES)
+    list(JOIN binaries "\n" text)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tests/windows_binaries.txt CONTENT "${text}\n")
+    add_test(NAME runtime_imports
+        COMMAND ${CMAKE_COMMAND} -DLIST=${CMAKE_BINARY_DIR}/tests/windows_binaries.txt
+                -DOBJDUMP=x86_64-w64-mingw32-objdump
+                -P ${PROJECT_SOURCE_DIR}/cmake/check_imports.cmake)
+endfunction()
