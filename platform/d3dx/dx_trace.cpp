@@ -59,11 +59,8 @@ void FormatErrorName(HRESULT hr, char* out, size_t size)
             std::snprintf(out, size, "%s", entry.name);
             return;
         }
-    // Codes of the Win32 facility carry the system error number in their low word.
-    DWORD code = DWORD(hr);
-    if (HRESULT_FACILITY(hr) == FACILITY_WIN32) code = DWORD(HRESULT_CODE(hr));
     const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, out, DWORD(size), nullptr);
+                                   nullptr, DWORD(hr), 0, out, DWORD(size), nullptr);
     size_t length = (n > 0 && n < size) ? n : 0;
     while (length > 0 && (out[length - 1] == '\r' || out[length - 1] == '\n' ||
                           out[length - 1] == ' '))

@@ -198,6 +198,9 @@ TEST(Transformation2D, ScalingRotationTranslationAboutTheirCentres)
         // Scaling axes turned by 90: the factor 2 acts along y.
         {"turned scaling, y", nullptr, kPi / 2, &scale21, nullptr, 0, nullptr, {0, 1, 0}, {0, 2, 0}},
         {"turned scaling, x", nullptr, kPi / 2, &scale21, nullptr, 0, nullptr, {1, 0, 0}, {1, 0, 0}},
+        // Turned by 45: the factor 2 acts along (1,1), (-1,1) stays.
+        {"scaling along (1,1)", nullptr, kPi / 4, &scale21, nullptr, 0, nullptr, {1, 1, 0}, {2, 2, 0}},
+        {"scaling across (1,1)", nullptr, kPi / 4, &scale21, nullptr, 0, nullptr, {-1, 1, 0}, {-1, 1, 0}},
         // (1,0) scaled (2,0), turned (0,2), moved (10,22).
         {"scale, rotate, translate", nullptr, 0, &scale22, nullptr, kPi / 2, &shift, {1, 0, 0}, {10, 22, 0}},
         {"scaling rotation without scaling is ignored", nullptr, 1.0f, nullptr, nullptr, 0, &shift,
