@@ -254,8 +254,8 @@ bool D3DXMatrixIsIdentity(const D3DXMATRIX* m);
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b);
 D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* m);
 float D3DXMatrixDeterminant(const D3DXMATRIX* m);
-// General inverse. Returns null (out untouched) when the determinant is 0 or not finite;
-// determinant may be null.
+// General inverse. Returns null (out untouched) when the determinant is 0 or not finite or
+// the inverse overflows float; determinant (may be null) receives the determinant.
 D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMATRIX* m);
 
 D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z);
