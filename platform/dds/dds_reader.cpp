@@ -112,8 +112,8 @@ bool LinearSizeAgrees(const Parsed& p, uint32_t flags, uint32_t value)
 
 DdsStatus ParseHeader(const uint8_t* bytes, size_t size, Parsed& p)
 {
+    if (size < 4) return DdsStatus::ShortHeader;  // an empty file, whatever its pointer
     if (!bytes) return DdsStatus::NullData;
-    if (size < 4) return DdsStatus::ShortHeader;
     if (ReadU32(bytes) != header::kMagic) return DdsStatus::BadMagic;
     if (size < header::kLegacyEnd) return DdsStatus::ShortHeader;
     if (ReadU32(bytes + header::kSize) != header::kHeaderSize ||

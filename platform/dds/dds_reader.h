@@ -18,7 +18,7 @@ namespace dds {
 
 enum class DdsStatus {
     Ok,
-    NullData,             // no buffer given
+    NullData,             // a null pointer with a non-zero size
     ShortHeader,          // fewer bytes than the magic and the header(s)
     BadMagic,             // the first four bytes are not "DDS "
     BadHeaderSize,        // header size not 124 or pixel-format size not 32

@@ -12,7 +12,7 @@ namespace texgen {
 struct Fixture {
     std::string fileName;
     std::vector<uint8_t> bytes;
-    const char* expect;  // "ok" or the reason it must be refused
+    const char* expect;  // "ok..." or words of the reader's text for why it must be refused
 };
 
 // Every fixture; false when one could not be made. Valid files carry an identifying pattern

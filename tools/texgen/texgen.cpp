@@ -1,7 +1,8 @@
 // texgen: writes DDS test and demo data.
 //
 //   texgen client DIR     the client's own textures (star.dds, Ball*.dds, Exhaust.dds, ...)
-//   texgen fixtures DIR   DDS fixtures: every layout, mip chains, DX10 headers, hostile files
+//   texgen fixtures DIR   DDS fixtures: every layout, mip chains, DX10 headers, hostile files,
+//                         and DIR/index.txt with one line per file: name, a tab, what to expect
 //
 // The build runs "texgen client" into the runtime tree's Textures folder.
 #include "platform/dds/dds_writer.h"
@@ -58,10 +59,13 @@ bool WriteFixtures(const std::string& dir)
         std::fprintf(stderr, "texgen: cannot make the fixtures\n");
         return false;
     }
+    std::string index;
     for (const texgen::Fixture& f : fixtures) {
         if (!WriteFile(dir + "/" + f.fileName, f.bytes)) return false;
-        std::printf("%-40s %s\n", f.fileName.c_str(), f.expect);
+        index += f.fileName + "\t" + f.expect + "\n";
     }
+    if (!WriteFile(dir + "/index.txt", std::vector<uint8_t>(index.begin(), index.end()))) return false;
+    std::printf("texgen: %zu fixtures in %s\n", fixtures.size(), dir.c_str());
     return true;
 }
 
