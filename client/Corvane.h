@@ -1,0 +1,83 @@
+// Corvane.h: the graphics client object that the module registers with the host. It owns the
+// process-wide objects (configuration record, timer, device) and, for each simulation run, the
+// scene; every host callback it overrides forwards to the object that owns the work.
+//
+// All callbacks arrive on the host's thread. Callbacks not overridden here keep the host's
+// base behaviour.
+#pragma once
+
+#include "client/GraphicsDevice.h"
+#include "sdk/VandrelAPI.h"
+
+#include <memory>
+
+class ClientConfig;
+class PerfTimer;
+class Scene;
+
+class Corvane : public vdx::GraphicsClient {
+public:
+    explicit Corvane(HINSTANCE module);
+    ~Corvane() override;
+
+    // --- host callbacks, in the order of the host's virtual table ----------------------------
+    void NotifyVesselCreated(OBJHANDLE vessel) override;
+    void NotifyVesselDeleted(OBJHANDLE vessel) override;
+    bool clbkInitialise() override;
+    void NotePopupsChanged() override;
+    int clbkQueryA(int argument) override;
+    LRESULT RenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT VideoTabMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool QueryFullscreen() const override;
+    void QueryViewportSize(unsigned* width, unsigned* height) const override;
+    bool QueryRenderParameter(int number, int* value) const override;
+    void DrawPanelMesh(SURFHANDLE* surfaces, MESHHANDLE mesh, const MATRIX3& transform,
+                       bool transparent) override;
+    uint32_t ComposeDeviceColour(uint8_t red, uint8_t green, uint8_t blue) const override;
+    bool clbkQueryB() override;
+    HWND clbkCreateRenderWindow() override;
+    void BuildVisuals() override;
+    void clbkNotifyA(int argument) override;
+    void clbkDestroyRenderWindow(bool fastClose) override;
+    void clbkNotifyB(int argument) override;
+    void RenderFrame() override;
+    bool clbkQueryC() override;
+
+    // --- used by the other parts -------------------------------------------------------------
+    HWND RenderWindow() const { return renderWindow; }
+    const GraphicsObjects& Graphics() const { return graphics; }
+    // A progress line of the loading screen; nothing while there is no loading screen.
+    void SplashMessage(const char* text, uint32_t kind);
+    void ReleaseSplash();
+
+private:
+    // The device, the adapter list and the configuration file, once per module lifetime.
+    // False after a failed device creation, which is not retried.
+    bool SetupGraphics();
+    // The per-run objects; false (and nothing left built) after a fatal set-up failure.
+    bool BuildRunObjects();
+    void ReleaseRunObjects();
+    void RestylePopups();
+
+    HWND renderWindow = nullptr;
+    SURFHANDLE hudSurface = nullptr;
+    DWORD renderThreadId = 0;
+    bool videoTabCreated = false;
+    bool deviceReady = false;
+    bool deviceFailed = false;  // the device could not be made: the client stays inert
+    bool popupsChanged = false;
+    bool splashActive = false;
+
+    std::unique_ptr<PerfTimer> timer;
+    std::unique_ptr<ClientConfig> config;
+    GraphicsObjects graphics;
+    std::unique_ptr<Scene> scene;
+};
+
+// The one client, set by its constructor.
+extern Corvane* gClient;
+// The device and its immediate context (owned by the client), none before the device set-up.
+extern ID3D11Device* gDevice;
+extern ID3D11DeviceContext* gContext;
+// F11 in the render window: the scene draws the bounding boxes of visible vessels.
+extern bool gShowBoundingBoxes;

@@ -1,0 +1,151 @@
+// SceneTargets.cpp: swap chain, back buffer, depth buffer, 2D layer and scene target.
+#include "client/SceneTargets.h"
+
+namespace {
+
+constexpr DXGI_FORMAT kBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
+constexpr DXGI_FORMAT kDepthFormat = DXGI_FORMAT_D24_UNORM_S8_UINT;
+constexpr DXGI_FORMAT kLayerFormat = DXGI_FORMAT_B8G8R8A8_UNORM;
+
+// ---------------------------------------------------------------------------------------------
+// One helper per object
+// ---------------------------------------------------------------------------------------------
+
+HRESULT CreateSwapChain(IDXGIFactory* factory, ID3D11Device* device, const TargetSpec& spec,
+                        ComPtr<IDXGISwapChain>& swapChain)
+{
+    DXGI_SWAP_CHAIN_DESC desc = {};
+    desc.BufferDesc.Width = spec.width;
+    desc.BufferDesc.Height = spec.height;
+    desc.BufferDesc.RefreshRate.Numerator = 60;
+    desc.BufferDesc.RefreshRate.Denominator = 1;
+    desc.BufferDesc.Format = kBackBufferFormat;
+    desc.SampleDesc.Count = static_cast<UINT>(spec.sampleCount);
+    desc.SampleDesc.Quality = static_cast<UINT>(spec.sampleQuality);
+    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    desc.BufferCount = 1;
+    desc.OutputWindow = spec.window;
+    desc.Windowed = TRUE;  // whatever the host's fullscreen flag says
+    desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
+    return factory->CreateSwapChain(device, &desc, &swapChain);
+}
+
+HRESULT CreateBackBufferView(ID3D11Device* device, ID3D11Texture2D* backBuffer, int samples,
+                             ComPtr<ID3D11RenderTargetView>& view)
+{
+    D3D11_RENDER_TARGET_VIEW_DESC desc = {};
+    desc.Format = kBackBufferFormat;
+    desc.ViewDimension =
+        samples != 1 ? D3D11_RTV_DIMENSION_TEXTURE2DMS : D3D11_RTV_DIMENSION_TEXTURE2D;
+    return device->CreateRenderTargetView(backBuffer, &desc, &view);
+}
+
+HRESULT CreateDepthView(ID3D11Device* device, const TargetSpec& spec,
+                        ComPtr<ID3D11DepthStencilView>& view)
+{
+    D3D11_TEXTURE2D_DESC desc = {};
+    desc.Width = spec.width;
+    desc.Height = spec.height;
+    desc.MipLevels = 1;
+    desc.ArraySize = 1;
+    desc.Format = kDepthFormat;
+    desc.SampleDesc.Count = static_cast<UINT>(spec.sampleCount);
+    desc.SampleDesc.Quality = static_cast<UINT>(spec.sampleQuality);
+    desc.Usage = D3D11_USAGE_DEFAULT;
+    desc.BindFlags = D3D11_BIND_DEPTH_STENCIL;
+    ComPtr<ID3D11Texture2D> texture;
+    HRESULT hr = device->CreateTexture2D(&desc, nullptr, &texture);
+    if (FAILED(hr)) return hr;
+
+    D3D11_DEPTH_STENCIL_VIEW_DESC viewDesc = {};
+    viewDesc.Format = kDepthFormat;
+    viewDesc.ViewDimension =
+        spec.sampleCount != 1 ? D3D11_DSV_DIMENSION_TEXTURE2DMS : D3D11_DSV_DIMENSION_TEXTURE2D;
+    return device->CreateDepthStencilView(texture.Get(), &viewDesc, &view);
+}
+
+// A render-size, single-sampled, GDI-capable colour texture with both views.
+HRESULT CreateLayerTexture(ID3D11Device* device, const TargetSpec& spec,
+                           ComPtr<ID3D11Texture2D>& texture, ComPtr<ID3D11RenderTargetView>& target,
+                           ComPtr<ID3D11ShaderResourceView>& view)
+{
+    D3D11_TEXTURE2D_DESC desc = {};
+    desc.Width = spec.width;
+    desc.Height = spec.height;
+    desc.MipLevels = 1;
+    desc.ArraySize = 1;
+    desc.Format = kLayerFormat;
+    desc.SampleDesc.Count = 1;
+    desc.Usage = D3D11_USAGE_DEFAULT;
+    desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+    desc.MiscFlags = D3D11_RESOURCE_MISC_GDI_COMPATIBLE;
+    HRESULT hr = device->CreateTexture2D(&desc, nullptr, &texture);
+    if (SUCCEEDED(hr)) hr = device->CreateShaderResourceView(texture.Get(), nullptr, &view);
+    if (SUCCEEDED(hr)) hr = device->CreateRenderTargetView(texture.Get(), nullptr, &target);
+    return hr;
+}
+
+HRESULT CreateAll(IDXGIFactory* factory, ID3D11Device* device, const TargetSpec& spec,
+                  SceneTargets& t)
+{
+    HRESULT hr = CreateSwapChain(factory, device, spec, t.swapChain);
+    if (SUCCEEDED(hr)) hr = t.swapChain->GetBuffer(0, IID_PPV_ARGS(&t.backBuffer));
+    if (SUCCEEDED(hr)) {
+        hr = CreateBackBufferView(device, t.backBuffer.Get(), spec.sampleCount, t.backBufferView);
+    }
+    if (SUCCEEDED(hr)) hr = CreateDepthView(device, spec, t.depthView);
+    if (FAILED(hr)) return hr;
+
+    t.viewport = {};
+    t.viewport.TopLeftX = 0;
+    t.viewport.TopLeftY = 0;
+    t.viewport.Width = static_cast<float>(spec.width);
+    t.viewport.Height = static_cast<float>(spec.height);
+    t.viewport.MinDepth = 0.0f;
+    t.viewport.MaxDepth = 1.0f;
+
+    hr = CreateLayerTexture(device, spec, t.layerTexture, t.layerTarget, t.layerView);
+    if (FAILED(hr)) return hr;
+    if (spec.separateSceneTarget) {
+        hr = CreateLayerTexture(device, spec, t.sceneTexture, t.sceneTarget, t.sceneView);
+        if (FAILED(hr)) return hr;
+    } else {
+        t.sceneTexture = t.backBuffer;
+        t.sceneTarget = t.backBufferView;
+    }
+    return t.layerTexture.As(&t.layerSurface);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation and release
+// ---------------------------------------------------------------------------------------------
+
+HRESULT CreateSceneTargets(IDXGIFactory* factory, ID3D11Device* device, const TargetSpec& spec,
+                           SceneTargets& targets)
+{
+    if (!factory || !device || !spec.window || spec.width == 0 || spec.height == 0) {
+        return E_INVALIDARG;
+    }
+    const HRESULT hr = CreateAll(factory, device, spec, targets);
+    if (FAILED(hr)) {
+        ReleaseSceneTargets(targets);
+        targets.swapChain.Reset();
+    }
+    return hr;
+}
+
+void ReleaseSceneTargets(SceneTargets& t)
+{
+    t.layerSurface.Reset();
+    t.layerTarget.Reset();
+    t.layerView.Reset();
+    t.layerTexture.Reset();
+    t.sceneTarget.Reset();
+    t.sceneView.Reset();
+    t.sceneTexture.Reset();
+    t.backBufferView.Reset();
+    t.backBuffer.Reset();
+    t.depthView.Reset();
+}

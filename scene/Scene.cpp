@@ -1,0 +1,220 @@
+// Scene.cpp: the scene's registry, its update pass and its three render passes.
+#include "scene/Scene.h"
+
+#include "client/ClientConfig.h"
+#include "client/Corvane.h"
+#include "sdk/VandrelAPI.h"
+
+#include <algorithm>
+
+Scene* gScene = nullptr;
+
+// ---------------------------------------------------------------------------------------------
+// Construction and destruction
+// ---------------------------------------------------------------------------------------------
+
+Scene::Scene(Corvane* c, ClientConfig* cfg)
+    : client(c), config(cfg), context(c->Graphics().context.Get())
+{
+    gScene = this;
+    int maximum = 0;
+    client->QueryRenderParameter(4, &maximum);
+    maxLocalLights = static_cast<unsigned>(std::max(0, maximum));
+    const auto* enabled = static_cast<const uint8_t*>(client->GetConfigParam(CFGPRM_LOCALLIGHT));
+    localLightsEnabled = enabled && *enabled != 0;
+    if (!localLightsEnabled) maxLocalLights = 0;
+    lights.assign(kLightRecordCount, LocalLightRecord{});
+    localLightCount = 0;
+    if (maxLocalLights != 0) lightCandidates = std::make_unique<LightCandidates>(maxLocalLights);
+    streamsLive = false;
+}
+
+Scene::~Scene()
+{
+    if (shared) {
+        ReleaseSharedStates(*shared);
+        targets.swapChain.Reset();
+    }
+    if (gShared == shared.get()) gShared = nullptr;
+    shared.reset();
+    bodies.clear();
+    vessels.clear();
+    ReleaseSceneTargets(targets);
+    if (gScene == this) gScene = nullptr;
+}
+
+HRESULT Scene::CreateTargets(HWND window)
+{
+    const GraphicsObjects& graphics = client->Graphics();
+    TargetSpec spec;
+    spec.window = window;
+    spec.width = config->renderWidth;
+    spec.height = config->renderHeight;
+    spec.sampleCount = config->sampleCount;
+    spec.sampleQuality = config->sampleQuality;
+    // Frames are drawn on the host's thread, straight into the back buffer.
+    spec.separateSceneTarget = false;
+    HRESULT hr = CreateSceneTargets(graphics.factory.Get(), graphics.device.Get(), spec, targets);
+    if (FAILED(hr)) return hr;
+    if (context) context->RSSetViewports(1, &targets.viewport);
+
+    shared = std::make_unique<SharedStates>();
+    const HRESULT states = CreateSharedStates(graphics.device.Get(), config->sampleCount, *shared);
+    gShared = shared.get();
+    if (FAILED(states)) vdxWriteLog("Corvane: a shared state object could not be created");
+    return S_OK;
+}
+
+HRESULT Scene::CreateResources()
+{
+    updateCamera.nearPlane = 1.0f;
+    updateCamera.farPlane = kFarPlane;
+    return S_OK;
+}
+
+void Scene::ReleaseEffectStatics()
+{
+    // Releases, in this order, the process-wide effects of meshes, the sun, vessels, tile
+    // managers, haze, the GPU sketchpad, the text renderer and particle streams; none of those
+    // classes is part of the client yet, so there is nothing to release.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registry
+// ---------------------------------------------------------------------------------------------
+
+void Scene::BuildVisuals()
+{
+    bodies.clear();
+    const int bodyCount = vdxGetGbodyCount();
+    for (int i = 0; i < bodyCount; ++i) {
+        OBJHANDLE body = vdxGetGbodyByIndex(i);
+        if (!body) continue;
+        const int kind = vdxGetObjectType(body) == OBJTP_PLANET ? kBodyPlanet : kBodyStar;
+        bodies.push_back(BodyEntry{body, kind});
+    }
+    vessels.clear();
+    const int vesselCount = vdxGetVesselCount();
+    for (int i = 0; i < vesselCount; ++i) {
+        OBJHANDLE vessel = vdxGetVesselByIndex(i);
+        if (vessel) vessels.push_back(VesselEntry{vessel});
+    }
+    renderCamera.viewProjection = D3DXMATRIX::Identity();
+    renderCamera.position = Double3{0, 0, 0};
+}
+
+void Scene::AddVessel(OBJHANDLE vessel)
+{
+    if (!vessel) return;
+    vessels.push_back(VesselEntry{vessel});
+}
+
+void Scene::RemoveVessel(OBJHANDLE vessel)
+{
+    const auto found = std::find_if(vessels.begin(), vessels.end(),
+                                    [vessel](const VesselEntry& e) { return e.object == vessel; });
+    if (found == vessels.end()) return;
+    *found = vessels.back();
+    vessels.pop_back();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update pass (host thread)
+// ---------------------------------------------------------------------------------------------
+
+void Scene::UpdatePass()
+{
+    notPaused = !vdxGetPause();
+    SetRenderSize(*config, config->renderWidth, config->renderHeight);
+    ReadHostCamera(updateCamera, config->aspect);
+    const auto* flags = static_cast<const uint32_t*>(client->GetConfigParam(CFGPRM_PLANETARIUMFLAG));
+    displayFlags = flags ? *flags : 0;
+    debugLength = CopyDebugText(vdxDebugString(), debugText);
+    UpdateFocus();
+    UpdateProjection(updateCamera);
+    SelectLocalLights();
+}
+
+void Scene::UpdateFocus()
+{
+    // The near plane and the cockpit views follow the focus vessel's visual (its camera
+    // distance and bounding radius). Vessels have no visual yet, so there is no focus visual:
+    // near plane 30, an external view, and no cockpit displays.
+    updateCamera.nearPlane = kDefaultNearPlane;
+    internalView = false;
+    virtualCockpit = false;
+    hudDisplay = CockpitDisplay{};
+    for (CockpitDisplay& display : mfdDisplays) display = CockpitDisplay{};
+}
+
+void Scene::SelectLocalLights()
+{
+    if (!localLightsEnabled || !lightCandidates) return;
+    localLightCount = 0;
+    lightCandidates->Clear();
+    // The candidates are the emitters of the active vessel visuals, offered at their positions
+    // through each visual's render-side world matrix (OfferVesselLights); each kept candidate
+    // then fills record i - 1 with the visual's update-side world matrix (FillLightRecord).
+    // Vessels have no visual yet, so no light is selected.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Render passes
+// ---------------------------------------------------------------------------------------------
+
+bool Scene::SphereInView(const D3DXVECTOR3& centre, float radius) const
+{
+    return ::SphereInView(renderCamera.frustum, centre, radius);
+}
+
+void Scene::BindSceneTarget(bool withDepth)
+{
+    ID3D11RenderTargetView* target = targets.sceneTarget.Get();
+    context->OMSetRenderTargets(1, &target, withDepth ? targets.depthView.Get() : nullptr);
+}
+
+void Scene::RenderPass1()
+{
+    CopyToRenderSide(updateCamera, config->aspect, renderCamera);
+    sky = SkyOfRenderCamera(renderCamera);
+    streamsLive = notPaused;
+}
+
+void Scene::RenderPass2()
+{
+    if (!context || !targets.sceneTarget) return;
+    BindSceneTarget(false);
+    const float clear[4] = {sky.colour.x, sky.colour.y, sky.colour.z, 0.0f};
+    context->ClearRenderTargetView(targets.sceneTarget.Get(), clear);
+    BindSceneTarget(true);
+    if (targets.depthView) {
+        context->ClearDepthStencilView(targets.depthView.Get(),
+                                       D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 0);
+    }
+    if (shared && shared->depthOff) context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
+    context->RSSetViewports(1, &targets.viewport);
+
+    // Bodies are listed by their visuals' apparent size and render-side distance; a body
+    // without a visual is not listed.
+    drawList.clear();
+    SortDrawList(drawList);
+}
+
+void Scene::RenderPass3()
+{
+    if (!context || !targets.sceneTarget) return;
+    BindSceneTarget(true);
+}
+
+void Scene::Present()
+{
+    if (targets.swapChain) targets.swapChain->Present(0, 0);
+}
+
+void Scene::DrawPanel(SURFHANDLE*, MESHHANDLE, const MATRIX3&, bool)
+{
+    if (context && shared && shared->depthOff) {
+        context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
+    }
+    layerAccessCount = 0;
+}

@@ -1,0 +1,119 @@
+// Scene.h: the one object that owns everything drawn in three dimensions during a simulation
+// run: the registry of the host's bodies and vessels, the render targets, the camera and
+// lighting state, and the per-frame passes. Made with the render window, deleted with it.
+//
+// Threads: the update pass and the registry changes run on the host's thread; the render
+// passes run there too while frames are drawn single-threaded.
+#pragma once
+
+#include "client/SceneTargets.h"
+#include "client/SharedStates.h"
+#include "scene/Camera.h"
+#include "scene/DebugText.h"
+#include "scene/DrawList.h"
+#include "scene/LocalLights.h"
+#include "sdk/VandrelTypes.h"
+
+#include <memory>
+#include <vector>
+
+class ClientConfig;
+class Corvane;
+
+// Body kinds of the registry.
+enum : int {
+    kBodyStar = 3,
+    kBodyPlanet = 4,
+};
+
+class Scene {
+public:
+    // A host body. Bodies are drawn by their visuals (planet or star); a body is registered
+    // without one until its visual class exists, and is then not drawn.
+    struct BodyEntry {
+        OBJHANDLE object = nullptr;
+        int kind = kBodyPlanet;
+    };
+    // A host vessel, likewise without a visual until the vessel visual class exists.
+    struct VesselEntry {
+        OBJHANDLE object = nullptr;
+    };
+    // A virtual-cockpit display: mesh and group of the focus vessel, and its surface.
+    struct CockpitDisplay {
+        VCDISPLAYSPEC spec = {-1, 0};
+        SURFHANDLE surface = nullptr;
+    };
+
+    Scene(Corvane* client, ClientConfig* config);
+    ~Scene();
+
+    // Swap chain, render targets, viewport and shared states. A failure is fatal for the run.
+    HRESULT CreateTargets(HWND window);
+    // The resources of the visual classes; near and far plane.
+    HRESULT CreateResources();
+    void ReleaseEffectStatics();
+
+    void BuildVisuals();
+    void AddVessel(OBJHANDLE vessel);
+    void RemoveVessel(OBJHANDLE vessel);
+
+    void UpdatePass();
+    void RenderPass1();
+    void RenderPass2();
+    void RenderPass3();
+    void Present();
+
+    void DrawPanel(SURFHANDLE* surfaces, MESHHANDLE mesh, const MATRIX3& transform,
+                   bool transparent);
+
+    // --- read by the drawing parts ----------------------------------------------------------
+    const CameraRenderSide& RenderCamera() const { return renderCamera; }
+    bool SphereInView(const D3DXVECTOR3& centre, float radius) const;
+    const SkyState& Sky() const { return sky; }
+    const SceneTargets& Targets() const { return targets; }
+    const std::vector<BodyEntry>& Bodies() const { return bodies; }
+    const std::vector<VesselEntry>& Vessels() const { return vessels; }
+    uint32_t DisplayFlags() const { return displayFlags; }
+    const char* DebugText() const { return debugText; }
+    unsigned LocalLightCount() const { return localLightCount; }
+    const LocalLightRecord* LocalLightRecords() const { return lights.data(); }
+
+private:
+    void UpdateFocus();
+    void SelectLocalLights();
+    void BindSceneTarget(bool withDepth);
+
+    Corvane* client;        // borrowed
+    ClientConfig* config;   // borrowed
+    ID3D11DeviceContext* context;  // borrowed
+
+    unsigned layerAccessCount = 0;  // 2D layer accesses since the last panel
+    std::vector<BodyEntry> bodies;
+    std::vector<DrawListEntry> drawList;
+    std::vector<VesselEntry> vessels;
+    bool internalView = false;
+    bool virtualCockpit = false;
+    bool streamsLive = false;
+    bool notPaused = true;
+    CockpitDisplay hudDisplay;
+    CockpitDisplay mfdDisplays[10];
+
+    SceneTargets targets;
+    std::unique_ptr<SharedStates> shared;
+
+    CameraUpdateSide updateCamera;
+    CameraRenderSide renderCamera;
+    SkyState sky;
+    uint32_t displayFlags = 0;
+    char debugText[kDebugTextSize] = {};
+    unsigned debugLength = 0;
+
+    std::vector<LocalLightRecord> lights;           // 12 records, 96 bytes each
+    std::unique_ptr<LightCandidates> lightCandidates;
+    unsigned localLightCount = 0;
+    unsigned maxLocalLights = 0;
+    bool localLightsEnabled = false;
+};
+
+// The scene of the current render window, none between render windows.
+extern Scene* gScene;
