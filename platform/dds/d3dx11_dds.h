@@ -3,6 +3,9 @@
 // normal-map conversion between two textures. Nothing here throws; every failure is an
 // HRESULT (E_INVALIDARG for bad arguments or load info, E_FAIL for data the reader refuses,
 // E_OUTOFMEMORY, or the device's own result).
+// Threads: the creation functions touch only the device, so the tile loader thread may call
+// them while the renderer draws; D3DX11ComputeNormalMap uses the immediate context and
+// belongs to the thread that owns it.
 #pragma once
 
 #include "platform/dds/dds_reader.h"

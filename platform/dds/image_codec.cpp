@@ -123,8 +123,9 @@ bool DecodeLevel(const LevelView& level, Rgba8Image& out)
     if (!IsKnownFormat(format) || width == 0 || height == 0 || !data) return false;
     const LevelPitch tight = PitchOf(format, width, height);
     const size_t rows = IsBlockCompressed(format) ? (size_t(height) + 3) / 4 : height;
-    if (rowPitch < tight.rowPitch) return false;
-    if (size < rowPitch * (rows - 1) + tight.rowPitch) return false;
+    // size >= rowPitch * (rows - 1) + one tight row, without overflow for any rowPitch.
+    if (rowPitch < tight.rowPitch || size < tight.rowPitch) return false;
+    if (rows > 1 && rowPitch > (size - tight.rowPitch) / (rows - 1)) return false;
 
     out.width = width;
     out.height = height;

@@ -9,7 +9,7 @@
 
 namespace dds {
 
-// Which byte of an RGBA8 texel holds the height.
+// Which byte of an RGBA8 texel holds the height; Luminance is 0.299 R + 0.587 G + 0.114 B.
 enum class HeightChannel { Red = 0, Green = 1, Blue = 2, Alpha = 3, Luminance = 4 };
 
 // Heights are channel values scaled to 0..1. The slopes are central differences per texel

@@ -219,6 +219,7 @@ std::vector<uint8_t> QuadrantFile(DdsLayout layout, uint32_t levels)
 struct MipCase {
     const char* name;
     DdsLayout layout;
+    UINT fileLevels;
     UINT requested;  // load info MipLevels
     UINT expected;
 };
@@ -226,14 +227,17 @@ struct MipCase {
 void PrintTo(const MipCase& c, std::ostream* os) { *os << c.name; }
 
 const MipCase kMips[] = {
-    {"BC1 one", DdsLayout::BC1, 1, 1},
-    {"BC1 four", DdsLayout::BC1, 4, 4},
-    {"BC1 full", DdsLayout::BC1, 0, 7},
-    {"BC1 default", DdsLayout::BC1, D3DX11_DEFAULT, 7},
-    {"BC1 from file", DdsLayout::BC1, D3DX11_FROM_FILE, 1},
-    {"BC1 beyond the chain", DdsLayout::BC1, 12, 7},
-    {"B8G8R8A8 full", DdsLayout::A8R8G8B8, 0, 7},
-    {"BC3 four", DdsLayout::BC3, 4, 4},
+    {"BC1 one", DdsLayout::BC1, 1, 1, 1},
+    {"BC1 four", DdsLayout::BC1, 1, 4, 4},
+    {"BC1 full", DdsLayout::BC1, 1, 0, 7},
+    {"BC1 default", DdsLayout::BC1, 1, D3DX11_DEFAULT, 7},
+    {"BC1 from file", DdsLayout::BC1, 1, D3DX11_FROM_FILE, 1},
+    {"BC1 beyond the chain", DdsLayout::BC1, 1, 12, 7},
+    {"BC1 full chain in the file one asked", DdsLayout::BC1, 7, 1, 1},
+    {"BC1 full chain in the file from file", DdsLayout::BC1, 7, D3DX11_FROM_FILE, 7},
+    {"B8G8R8A8 full", DdsLayout::A8R8G8B8, 1, 0, 7},
+    {"BC3 four", DdsLayout::BC3, 1, 4, 4},
+    {"BC3 two in the file full", DdsLayout::BC3, 2, 0, 7},
 };
 
 class D3dx11Mips : public D3dx11Dds, public ::testing::WithParamInterface<MipCase> {};
@@ -241,7 +245,7 @@ class D3dx11Mips : public D3dx11Dds, public ::testing::WithParamInterface<MipCas
 TEST_P(D3dx11Mips, MissingLevelsAreGeneratedInTheFilesFormat)
 {
     const MipCase& c = GetParam();
-    const std::vector<uint8_t> file = QuadrantFile(c.layout, 1);
+    const std::vector<uint8_t> file = QuadrantFile(c.layout, c.fileLevels);
     D3DX11_IMAGE_LOAD_INFO load = {};
     load.MipLevels = c.requested;
     load.Usage = D3D11_USAGE_IMMUTABLE;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -75,6 +76,7 @@ TEST(Decode, RefusesShortDataAndHonoursRowPitch)
     EXPECT_EQ(decoded.At(1, 1)[3], 43);
     EXPECT_FALSE(dds::DecodeImage({DxgiFormat::B8G8R8A8_UNorm, 2, 2, rows, 19, 12}, decoded));
     EXPECT_FALSE(dds::DecodeImage({DxgiFormat::B8G8R8A8_UNorm, 2, 2, rows, 20, 4}, decoded));
+    EXPECT_FALSE(dds::DecodeImage({DxgiFormat::B8G8R8A8_UNorm, 2, 2, rows, 20, SIZE_MAX / 2}, decoded));
     EXPECT_FALSE(dds::DecodeImage({DxgiFormat::BC1_UNorm, 8, 8, rows, 20, 16}, decoded));
     EXPECT_FALSE(dds::DecodeImage({DxgiFormat(2), 1, 1, rows, 20, 16}, decoded));
 }
