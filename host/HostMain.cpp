@@ -1,0 +1,59 @@
+// HostMain.cpp: Vandrel.exe, the reference host. Reads the command line, opens the log, starts
+// the headless watchdog and runs the session.
+#include "host/HostLog.h"
+#include "host/HostRuntime.h"
+#include "host/Options.h"
+#include "host/Session.h"
+#include "host/Watchdog.h"
+
+#include <objbase.h>
+#include <windows.h>
+
+#include <cstdio>
+
+namespace host {
+
+HostRuntime& Runtime()
+{
+    static HostRuntime runtime;
+    return runtime;
+}
+
+}  // namespace host
+
+int main(int argc, char** argv)
+{
+    using namespace host;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    std::optional<HostOptions> options = ParseCommandLine(args, error);
+    if (!options) {
+        std::fprintf(stderr, "Vandrel: %s\n%s", error.c_str(), CommandLineUsage());
+        return kExitUsage;
+    }
+    if (options->help) {
+        std::fputs(CommandLineUsage(), stdout);
+        return kExitOk;
+    }
+    if (options->headless) {
+        // No system dialogs for missing files or crashes: a headless run never waits.
+        SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    }
+    if (!Log().Open(options->logFile)) {
+        std::fprintf(stderr, "Vandrel: cannot open the log file %s\n", options->logFile.c_str());
+        return kExitHost;
+    }
+    Log().Printf("host: Vandrel reference host (%s)", options->headless ? "headless" : "window");
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // Interactive runs wait for people; only headless runs answer boxes and watch the clock.
+    if (options->headless) TheWatchdog().Start(options->timeoutSeconds);
+
+    int status = RunSession(*options);
+
+    TheWatchdog().Stop();
+    if (SUCCEEDED(com)) CoUninitialize();
+    Log().Printf("host: exit status %d", status);
+    Log().Close();
+    if (status != kExitOk) std::fprintf(stderr, "Vandrel: failed with status %d; see %s\n", status, options->logFile.c_str());
+    return status;
+}
