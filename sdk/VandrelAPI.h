@@ -16,6 +16,10 @@
 // ---------------------------------------------------------------------------------------------
 
 VDXAPI bool vdxRegisterGraphicsClient(vdx::GraphicsClient* client);  // false: refused
+// The host owns an unregistered client from here on: it destroys it (through the virtual
+// destructor) after the module's ExitModule has returned, before unloading the module. A
+// module therefore does not delete the client it unregistered. False for a client that is
+// not the registered one.
 VDXAPI bool vdxUnregisterGraphicsClient(vdx::GraphicsClient* client);
 VDXAPI void InitLib(HINSTANCE module);  // a module's start-up code calls it at process attach
 VDXAPI int Date2Int(const char* date);  // "Aug 30 2010" -> a date code (0 for bad text)
