@@ -9,6 +9,7 @@
 //   ItemFileTest = 1          in clbkInitialise: write ProbeItems.cfg, read it back, read a
 //                             missing key and a missing file, and log what came back
 //   QueryParams = 1           in BuildVisuals: log the world (bodies, vessels, camera, params)
+//   HangInFrame = N           RenderFrame number N (0-based) sleeps for ten minutes
 #include "sdk/VandrelAPI.h"
 
 #include <cstdarg>
@@ -70,6 +71,7 @@ public:
             if (vdxReadItem_int(f, "ItemFileTest", flag)) itemFileTest = flag != 0;
             flag = 0;
             if (vdxReadItem_int(f, "QueryParams", flag)) queryParams = flag != 0;
+            vdxReadItem_int(f, "HangInFrame", hangInFrame);
             vdxCloseFile(f, FILE_IN);
         }
         Say("constructed (window %dx%d)", videoSettings.width, videoSettings.height);
@@ -216,6 +218,10 @@ public:
     void RenderFrame() override
     {
         Say("RenderFrame t=%.3f", vdxGetSimTime());
+        if (frameCount++ == hangInFrame) {
+            Say("hanging in RenderFrame");
+            Sleep(600000);
+        }
         Paint();
         Render2DOverlay();
     }
@@ -322,6 +328,8 @@ private:
     std::string yesNoText;
     bool itemFileTest = false;
     bool queryParams = false;
+    int hangInFrame = -1;
+    int frameCount = 0;
 };
 
 Probe* g_probe = nullptr;

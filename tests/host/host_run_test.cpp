@@ -1,0 +1,222 @@
+// Whole runs of Vandrel.exe with the Probe client: the call sequence, item files through the
+// plug-in functions, message boxes in headless runs, screenshots, two runs in one process,
+// refused registration, and the failures that must end a run with a clear status.
+#include "tests/support/HostRun.h"
+#include "tests/support/PngImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+using namespace corvane::test;
+
+namespace {
+
+// The probe's item file, written by the scenario before the module loads.
+std::string ProbeConfig(const std::string& items)
+{
+    return R"("clientFiles": [{"file": "Probe.cfg", "items": {)" + items + "}}]";
+}
+
+std::string Dump(const HostRunResult& r)
+{
+    return "exit " + std::to_string(r.exitCode) + (r.timedOut ? " (killed)" : "") + " " + r.error +
+           "\n--- log ---\n" + r.log;
+}
+
+std::string ReadRuntimeFile(const std::string& name)
+{
+    std::ifstream in(RuntimeDir() + "\\" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(HostRun, CallSequenceOfOneRun)
+{
+    HostRunOptions o;
+    o.name = "sequence";
+    const std::string scenario = R"({"client": "Probe", "frames": 3,
+        "bodies": [{"name": "Sun", "type": "star"}, {"name": "Earth", "position": [1.5e11, 0, 0]}],
+        "vessels": [{"name": "A", "position": [1.5e11, 0, 1e7]}],
+        )" + ProbeConfig(R"("ItemFileTest": 1)") + R"(,
+        "timeline": [{"frame": 1, "key": "F11"},
+                     {"frame": 1, "createVessel": {"name": "E", "position": [0, 0, 1e9]}},
+                     {"frame": 2, "deleteVessel": "E"}]})";
+    HostRunResult r = RunHostScenarioText(scenario, o);
+    ASSERT_TRUE(r.started) << r.error;
+    ASSERT_EQ(r.exitCode, 0) << Dump(r);
+    std::string missing;
+    EXPECT_TRUE(r.LogInOrder({"host: InitLib from Probe.dll", "probe: InitModule", "probe: constructed (window 1280x720)",
+                              "host: graphics client registered", "probe: clbkInitialise",
+                              "probe: clbkCreateRenderWindow 1280x720", "probe: BuildVisuals (2 bodies, 1 vessels)",
+                              "probe: clbkSimulationStart",
+                              "probe: clbkPreStep t=0.000 dt=0.000", "probe: clbkPostStep t=0.000", "probe: RenderFrame t=0.000",
+                              "probe: RenderWndProc WM_KEYDOWN 0x7A", "probe: RenderWndProc WM_KEYUP 0x7A",
+                              "probe: NotifyVesselCreated E", "probe: clbkPreStep t=0.020 dt=0.020", "probe: RenderFrame t=0.020",
+                              "probe: NotifyVesselDeleted E", "probe: RenderFrame t=0.040",
+                              "probe: clbkSimulationEnd", "probe: clbkDestroyRenderWindow 0",
+                              "probe: ExitModule", "host: graphics client unregistered", "host: ExitModule returned true",
+                              "probe: destroyed", "host: module unloaded", "host: exit status 0"},
+                             &missing))
+        << "missing in order: " << missing << "\n" << Dump(r);
+    EXPECT_EQ(r.CountLines("probe: RenderFrame"), 3u);
+    EXPECT_EQ(r.CountLines("probe: clbkCreateRenderWindow"), 1u);
+    EXPECT_EQ(r.CountLines("probe: destroyed"), 1u);
+
+    // Item files through vdxOpenFile / vdxReadItem / vdxWriteItem (root 0: the working folder).
+    EXPECT_TRUE(r.LogHas("probe: item Number: 1 42"));
+    EXPECT_TRUE(r.LogHas("probe: item Negative: 1 -7"));
+    EXPECT_TRUE(r.LogHas("probe: item Name: 1 [hello = world]"));
+    EXPECT_TRUE(r.LogHas("probe: item Long: 1 length 255, guard intact"));
+    EXPECT_TRUE(r.LogHas("probe: item Absent: 0 1234")) << "a missing item leaves the value";
+    EXPECT_TRUE(r.LogHas("probe: missing file: handle none, item 0 99"));
+    const std::string written = ReadRuntimeFile("ProbeItems.cfg");
+    EXPECT_EQ(written.rfind("Number = 42\nNegative = -7\nName = hello = world\nLong = xxx", 0), 0u) << written;
+}
+
+TEST(HostRun, MessageBoxesAreAnsweredAndLogged)
+{
+    HostRunOptions o;
+    o.name = "boxes";
+    o.frames = 1;
+    HostRunResult r = RunHostScenarioText(
+        "{" + ProbeConfig(R"("MessageBox": "Device creation failed.", "MessageBoxYesNo": "Debug the program?")") + "}", o);
+    ASSERT_TRUE(r.started) << r.error;
+    ASSERT_FALSE(r.timedOut) << Dump(r);
+    EXPECT_EQ(r.exitCode, 0) << Dump(r);
+    EXPECT_TRUE(r.LogHas("host: message box \"Probe\": Device creation failed. [answered OK]")) << Dump(r);
+    EXPECT_TRUE(r.LogHas("probe: MessageBox returned 1")) << Dump(r);                 // IDOK
+    EXPECT_TRUE(r.LogHas("host: message box \"Probe question\": Debug the program? [answered No]")) << Dump(r);
+    EXPECT_TRUE(r.LogHas("probe: MessageBoxYesNo returned 7")) << Dump(r);            // IDNO
+    EXPECT_TRUE(r.LogInOrder({"probe: MessageBoxYesNo returned 7", "probe: BuildVisuals"}));
+}
+
+TEST(HostRun, ScreenshotShowsTheProbesPixels)
+{
+    HostRunOptions o;
+    o.name = "shots";
+    o.shotFrames = {0, 2};
+    HostRunResult r = RunHostScenarioText(
+        R"({"frames": 3, "video": {"width": 320, "height": 200},)" +
+            ProbeConfig(R"("Colour": "0x10E020", "Colour2": "0x8000F0")") + "}",
+        o);
+    ASSERT_EQ(r.exitCode, 0) << Dump(r);
+    ASSERT_EQ(r.screenshots.size(), 2u) << Dump(r);
+    EXPECT_NE(r.screenshots[0].find("run1-frame0000.png"), std::string::npos);
+    EXPECT_NE(r.screenshots[1].find("run1-frame0002.png"), std::string::npos);
+    for (const std::string& path : r.screenshots) {
+        Image image;
+        std::string error;
+        ASSERT_TRUE(ReadPng(path, image, error)) << error;
+        ASSERT_EQ(image.width, 320u);
+        ASSERT_EQ(image.height, 200u);
+        struct Probe {
+            unsigned x, y;
+            uint32_t rgb;
+        } probes[] = {
+            {0, 0, 0x10E020},   {159, 199, 0x10E020}, {50, 100, 0x10E020},  // left half
+            {160, 0, 0x8000F0}, {319, 199, 0x8000F0}, {250, 60, 0x8000F0},  // right half
+            {10, 10, 0xFFFFFF}, {41, 41, 0xFFFFFF},   {42, 42, 0x10E020},   // the square's corners
+        };
+        for (const Probe& p : probes) {
+            EXPECT_EQ(image.Rgb(p.x, p.y), p.rgb) << path << " at " << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST(HostRun, TwoRunsInOneProcess)
+{
+    HostRunOptions o;
+    o.name = "two_runs";
+    HostRunResult r = RunHostScenarioText(R"({"client": "Probe", "frames": 4, "runs": 2,
+        "timeline": [{"frame": 2, "run": 2, "endRun": {"fastClose": true}},
+                     {"frame": 1, "run": 1, "log": "only in run 1"}]})",
+                                          o);
+    ASSERT_EQ(r.exitCode, 0) << Dump(r);
+    std::string missing;
+    EXPECT_TRUE(r.LogInOrder({"probe: InitModule", "host: run 1 begins", "probe: clbkCreateRenderWindow",
+                              "probe: BuildVisuals", "scenario: only in run 1", "probe: RenderFrame t=0.060",
+                              "probe: clbkDestroyRenderWindow 0", "host: run 2 begins",
+                              "probe: clbkCreateRenderWindow", "probe: BuildVisuals", "probe: RenderFrame t=0.000",
+                              "probe: RenderFrame t=0.040", "host: run 2 ends (fast close)",
+                              "probe: clbkDestroyRenderWindow 1", "probe: ExitModule", "probe: destroyed"},
+                             &missing))
+        << missing << "\n" << Dump(r);
+    EXPECT_EQ(r.CountLines("probe: InitModule"), 1u);
+    EXPECT_EQ(r.CountLines("probe: clbkCreateRenderWindow"), 2u);
+    EXPECT_EQ(r.CountLines("probe: RenderFrame"), 4u + 3u);
+    EXPECT_EQ(r.CountLines("scenario: only in run 1"), 1u);
+}
+
+TEST(HostRun, RefusedRegistrationLeavesNoClient)
+{
+    HostRunOptions o;
+    o.name = "refused";
+    HostRunResult r = RunHostScenarioText(R"({"host": {"refuseRegistration": true}})", o);
+    ASSERT_EQ(r.exitCode, 0) << Dump(r);
+    std::string missing;
+    EXPECT_TRUE(r.LogInOrder({"probe: InitModule", "host: graphics client registration refused",
+                              "probe: registration refused", "probe: destroyed",
+                              "host: no graphics client (registration refused)", "probe: ExitModule",
+                              "host: ExitModule returned false", "host: module unloaded"},
+                             &missing))
+        << missing << "\n" << Dump(r);
+    EXPECT_FALSE(r.LogHas("clbkInitialise"));
+    EXPECT_FALSE(r.LogHas("clbkCreateRenderWindow"));
+    EXPECT_EQ(r.CountLines("probe: destroyed"), 1u);
+}
+
+TEST(HostRun, FailuresEndWithAStatusAndALogLine)
+{
+    struct Case {
+        const char* name;
+        std::string scenario;  // JSON text; empty: a file that does not exist
+        std::string client;
+        int status;
+        const char* logLine;
+    } cases[] = {
+        {"missing_dll", "{}", "NoSuchClient", 4, "host: error: cannot load Modules\\NoSuchClient.dll"},
+        {"bad_scenario", R"({"bodies": 3})", "Probe", 3, "host: error: scenario: "},
+        {"missing_scenario", "", "Probe", 3, "host: error: scenario: cannot open"},
+    };
+    for (const Case& c : cases) {
+        HostRunOptions o;
+        o.name = c.name;
+        o.client = c.client;
+        HostRunResult r = c.scenario.empty() ? RunHostScenarioFile("no_such_scenario.json", o)
+                                             : RunHostScenarioText(c.scenario, o);
+        ASSERT_TRUE(r.started) << r.error;
+        EXPECT_EQ(r.exitCode, c.status) << c.name << "\n" << Dump(r);
+        EXPECT_TRUE(r.LogHas(c.logLine)) << c.name << "\n" << Dump(r);
+        EXPECT_TRUE(r.LogHas("host: exit status " + std::to_string(c.status))) << c.name;
+    }
+}
+
+TEST(HostRun, AHungFrameEndsTheProcess)
+{
+    // The host's own guard ends a frame that takes too long, with a log line and status 8.
+    HostRunOptions o;
+    o.name = "hung";
+    o.hostTimeoutSeconds = 2;
+    o.killAfterMs = 60000;
+    HostRunResult r = RunHostScenarioText("{" + ProbeConfig(R"("HangInFrame": 1)") + "}", o);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_FALSE(r.timedOut) << Dump(r);
+    EXPECT_EQ(r.exitCode, 8) << Dump(r);
+    EXPECT_TRUE(r.LogHas("probe: hanging in RenderFrame"));
+    EXPECT_TRUE(r.LogHas("host: error: no progress for 2 s (at run 1, frame 1): ending the process")) << Dump(r);
+
+    // Without the host's guard, the test's own time limit kills the child by its handle.
+    o.name = "hung_unguarded";
+    o.hostTimeoutSeconds = 0;
+    o.killAfterMs = 3000;
+    r = RunHostScenarioText("{" + ProbeConfig(R"("HangInFrame": 0)") + "}", o);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_TRUE(r.LogHas("probe: hanging in RenderFrame")) << Dump(r);
+}
