@@ -3,6 +3,7 @@
 #include "host/HostLog.h"
 #include "host/HostRuntime.h"
 #include "host/Options.h"
+#include "host/Screenshot.h"
 #include "host/Session.h"
 #include "host/Watchdog.h"
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
         // No system dialogs for missing files or crashes: a headless run never waits.
         SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     }
+    size_t slash = options->logFile.find_last_of("\\/");
+    if (slash != std::string::npos && slash > 0) MakeFolders(options->logFile.substr(0, slash));
     if (!Log().Open(options->logFile)) {
         std::fprintf(stderr, "Vandrel: cannot open the log file %s\n", options->logFile.c_str());
         return kExitHost;

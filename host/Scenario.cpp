@@ -589,8 +589,9 @@ bool ReadCamera(Reader& r, const Json& j, CameraSpec& c, const std::string& path
 
 bool ReadClientFile(Reader& r, const Json& j, ClientFileSpec& f, const std::string& path)
 {
-    if (!r.Keys(j, path, {"file", "absent", "items", "lines"}) ||
-        !r.String(j, "file", f.file, path) || !r.Bool(j, "absent", f.absent, path)) {
+    if (!r.Keys(j, path, {"file", "absent", "keep", "items", "lines"}) ||
+        !r.String(j, "file", f.file, path) || !r.Bool(j, "absent", f.absent, path) ||
+        !r.Bool(j, "keep", f.keep, path)) {
         return false;
     }
     if (f.file.empty()) return r.Fail(path + ".file", "a client file needs a name");

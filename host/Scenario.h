@@ -196,9 +196,12 @@ struct VideoSpec {
     int mode = 0;
 };
 
+// A file in the working directory that the host writes before it loads the module (a client's
+// configuration). It exists for the session: the host removes it at the end unless kept.
 struct ClientFileSpec {
     std::string file;                 // relative to the working directory
     bool absent = false;              // delete it before the start
+    bool keep = false;                // leave it after the session
     std::vector<std::string> lines;   // written as they are
 };
 

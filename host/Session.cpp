@@ -58,6 +58,16 @@ bool WriteClientFiles(const Scenario& scenario)
     return true;
 }
 
+// The scenario's client files go with the session, so that one run's settings never reach
+// the next one's.
+void RemoveClientFiles(const Scenario& scenario)
+{
+    for (const ClientFileSpec& f : scenario.clientFiles) {
+        if (f.absent || f.keep) continue;
+        if (DeleteFileA(f.file.c_str())) Log().Printf("host: client file %s removed", f.file.c_str());
+    }
+}
+
 struct ClientModule {
     HMODULE module = nullptr;
     VdxInitModuleFn initModule = nullptr;
@@ -404,11 +414,17 @@ int RunSession(const HostOptions& options)
         Log().Printf("host: error: cannot make the screenshot folder %s", shotDir.c_str());
         return kExitHost;
     }
-    if (!WriteClientFiles(rt.scenario)) return kExitHost;
+    if (!WriteClientFiles(rt.scenario)) {
+        RemoveClientFiles(rt.scenario);
+        return kExitHost;
+    }
 
     ClientModule module;
     TheWatchdog().Progress("loading the module");
-    if (int status = LoadClientModule(clientName, module); status != kExitOk) return status;
+    if (int status = LoadClientModule(clientName, module); status != kExitOk) {
+        RemoveClientFiles(rt.scenario);
+        return status;
+    }
     TheWatchdog().Progress("InitModule");
     module.initModule(module.module);
     int status = kExitOk;
@@ -429,6 +445,7 @@ int RunSession(const HostOptions& options)
     }
     TheWatchdog().Progress("ExitModule");
     UnloadClientModule(module);
+    RemoveClientFiles(rt.scenario);
     return status;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -14,8 +16,9 @@ using namespace corvane::test;
 
 namespace {
 
-// The probe's item file, written by the scenario before the module loads.
-std::string ProbeConfig(const std::string& items)
+// The probe's item file, written by the scenario before the module loads (and removed by the
+// host when the session ends). Every probe scenario writes one, so none inherits another's.
+std::string ProbeConfig(const std::string& items = "")
 {
     return R"("clientFiles": [{"file": "Probe.cfg", "items": {)" + items + "}}]";
 }
@@ -77,6 +80,9 @@ TEST(HostRun, CallSequenceOfOneRun)
     EXPECT_TRUE(r.LogHas("probe: missing file: handle none, item 0 99"));
     const std::string written = ReadRuntimeFile("ProbeItems.cfg");
     EXPECT_EQ(written.rfind("Number = 42\nNegative = -7\nName = hello = world\nLong = xxx", 0), 0u) << written;
+    // The scenario's own client file went with the session.
+    EXPECT_TRUE(r.LogHas("host: client file Probe.cfg removed"));
+    EXPECT_EQ(GetFileAttributesA((RuntimeDir() + "\\Probe.cfg").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(HostRun, MessageBoxesAreAnsweredAndLogged)
@@ -133,7 +139,7 @@ TEST(HostRun, TwoRunsInOneProcess)
 {
     HostRunOptions o;
     o.name = "two_runs";
-    HostRunResult r = RunHostScenarioText(R"({"client": "Probe", "frames": 4, "runs": 2,
+    HostRunResult r = RunHostScenarioText(R"({"client": "Probe", "frames": 4, "runs": 2, )" + ProbeConfig() + R"(,
         "timeline": [{"frame": 2, "run": 2, "endRun": {"fastClose": true}},
                      {"frame": 1, "run": 1, "log": "only in run 1"}]})",
                                           o);
@@ -157,7 +163,7 @@ TEST(HostRun, RefusedRegistrationLeavesNoClient)
 {
     HostRunOptions o;
     o.name = "refused";
-    HostRunResult r = RunHostScenarioText(R"({"host": {"refuseRegistration": true}})", o);
+    HostRunResult r = RunHostScenarioText(R"({"host": {"refuseRegistration": true}, )" + ProbeConfig() + "}", o);
     ASSERT_EQ(r.exitCode, 0) << Dump(r);
     std::string missing;
     EXPECT_TRUE(r.LogInOrder({"probe: InitModule", "host: graphics client registration refused",
@@ -216,6 +222,8 @@ TEST(HostRun, AHungFrameEndsTheProcess)
     o.hostTimeoutSeconds = 0;
     o.killAfterMs = 3000;
     r = RunHostScenarioText("{" + ProbeConfig(R"("HangInFrame": 0)") + "}", o);
+    // A killed host cannot remove its client files.
+    DeleteFileA((RuntimeDir() + "\\Probe.cfg").c_str());
     ASSERT_TRUE(r.started) << r.error;
     EXPECT_TRUE(r.timedOut);
     EXPECT_TRUE(r.LogHas("probe: hanging in RenderFrame")) << Dump(r);
