@@ -1,0 +1,91 @@
+// TextLayout.h: the glyph atlas layout and the text layout of the GPU text renderer. The atlas
+// holds the glyphs of codes 0 to 254 of one GDI font in rows; text is one quad per character,
+// laid out from the glyphs' advances. Pure code, no Windows header: the GDI measurements come
+// in as plain numbers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+constexpr int kGlyphCount = 255;      // codes 0 .. 254; code 255 has no glyph and is skipped
+constexpr int kMaxTextLength = 250;   // longer texts are refused
+constexpr int kAtlasWidth = 512;
+constexpr int kAtlasFirstHeight = 128;
+constexpr int kAtlasMaxHeight = 1024;
+
+// What the layout needs of the font's text metrics (pixels).
+struct GlyphMetrics {
+    int height = 0;
+    int ascent = 0;
+    int descent = 0;
+    int internalLeading = 0;
+    int aveCharWidth = 0;
+    int maxCharWidth = 0;
+};
+
+// One code's cell in the atlas, in texels; the quad is (cx + 2) x (cell height).
+struct GlyphCell {
+    float quadWidth = 0;
+    float quadHeight = 0;
+    float advance = 0;       // cx
+    float left = 0, top = 0, right = 0, bottom = 0;
+    float unused = 0;
+};
+
+// Where the glyph of a code is drawn: the left end of its baseline.
+struct GlyphOrigin {
+    int x = 0, baseline = 0;
+};
+
+// Cell height: ascent + descent + 2.
+int GlyphCellHeight(const GlyphMetrics& m);
+
+// Places codes 0 .. 254 with the widths cx (kGlyphCount entries) into an atlas of kAtlasWidth
+// x atlasHeight. False when they do not fit; cells and origins are then incomplete.
+bool PlaceGlyphs(const int* widths, const GlyphMetrics& m, int atlasHeight, GlyphCell* cells,
+                 GlyphOrigin* origins);
+
+// The first of the heights 128, 256, 512, 1024 that holds every glyph; 0 when none does.
+int AtlasHeightFor(const int* widths, const GlyphMetrics& m);
+
+// ---------------------------------------------------------------------------------------------
+// Text
+// ---------------------------------------------------------------------------------------------
+
+// The characters a host length stands for: 0 and -1 run to the terminating zero; a positive
+// length stops early at a zero. -1 (refused) for other negative lengths and for no text.
+int TextCharacterCount(const char* text, int length);
+
+// Width of the characters: the sum of advance + spacing, minus one spacing, at least 0.
+// Code 255 has no glyph and adds nothing. Characters are read as unsigned codes.
+float TextWidth(const GlyphCell* cells, const char* text, int count, float spacing);
+
+// (average character width << 16) | (height - internal leading)
+uint32_t CharacterSizeWord(const GlyphMetrics& m);
+
+struct TextVertex {
+    float x = 0, y = 0, u = 0, v = 0;
+};
+
+struct TextPlacement {
+    int horizontal = 0;   // 0 left, 1 centre, 2 right
+    int vertical = 0;     // 0 top, 1 baseline, 2 bottom
+    float spacing = 0;    // extra pixels between characters
+};
+
+struct TextRun {
+    std::vector<TextVertex> vertices;  // four per quad: top-left, top-right, bottom-right, bottom-left
+    int quads = 0;
+    float x0 = 0;       // the snapped start
+    float xEnd = 0;     // x after the last character
+    float y = 0;        // the snapped top
+    float cellHeight = 0;
+};
+
+// Lays out count characters at (x, y) in target pixels: alignment, then the start snapped to
+// ceil - 0.5, then one quad per character with atlas coordinates 0 .. 1.
+TextRun LayoutText(const GlyphCell* cells, const GlyphMetrics& m, int atlasHeight,
+                   const char* text, int count, float x, float y, const TextPlacement& placement);
+
+// The opaque box behind a run: (x0, y + 1) to (xEnd + 1, y + cell height - 1), as one quad.
+void BackgroundQuad(const TextRun& run, TextVertex quad[4]);
