@@ -1,0 +1,165 @@
+// BlitPipeline.cpp: creation of the blit effect and its draws.
+#include "surface/BlitPipeline.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kBlitFile = "Blit.fx";
+
+struct PixelBlock {
+    float key[3];
+    float mode;
+};
+static_assert(sizeof(PixelBlock) == 16);
+
+HRESULT CreateBuffer(ID3D11Device* device, UINT size, D3D11_USAGE usage, UINT bind, UINT cpu,
+                     const void* data, ComPtr<ID3D11Buffer>& buffer)
+{
+    D3D11_BUFFER_DESC desc = {};
+    desc.ByteWidth = size;
+    desc.Usage = usage;
+    desc.BindFlags = bind;
+    desc.CPUAccessFlags = cpu;
+    D3D11_SUBRESOURCE_DATA init = {};
+    init.pSysMem = data;
+    return device->CreateBuffer(&desc, data ? &init : nullptr, &buffer);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+// ---------------------------------------------------------------------------------------------
+
+HRESULT BlitPipeline::Create(SurfaceHost& host)
+{
+    Release();
+    ID3D11Device* device = host.Device();
+    if (device == nullptr) return E_INVALIDARG;
+
+    D3D11_INPUT_ELEMENT_DESC elements[2] = {};
+    elements[0].SemanticName = "POSITION";
+    elements[0].Format = DXGI_FORMAT_R32G32_FLOAT;
+    elements[0].AlignedByteOffset = 0;
+    elements[0].InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
+    elements[1].SemanticName = "TEXCOORD";
+    elements[1].Format = DXGI_FORMAT_R32G32_FLOAT;
+    elements[1].AlignedByteOffset = 8;
+    elements[1].InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
+
+    HRESULT hr = host.VertexShader(kBlitFile, "VSBlit", elements, 2, vertexShader, layout);
+    if (FAILED(hr)) return hr;
+    hr = host.PixelShader(kBlitFile, "PSBlit", pixelShader);
+    if (FAILED(hr)) return hr;
+
+    hr = CreateBuffer(device, 4 * sizeof(BlitVertex), D3D11_USAGE_DYNAMIC,
+                      D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, nullptr, vertexBuffer);
+    if (FAILED(hr)) return hr;
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    hr = CreateBuffer(device, sizeof(indices), D3D11_USAGE_DEFAULT, D3D11_BIND_INDEX_BUFFER, 0,
+                      indices, indexBuffer);
+    if (FAILED(hr)) return hr;
+    const std::array<float, 16> matrix = BlitMatrix();
+    hr = CreateBuffer(device, 64, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0,
+                      matrix.data(), matrixBuffer);
+    if (FAILED(hr)) return hr;
+    hr = CreateBuffer(device, sizeof(PixelBlock), D3D11_USAGE_DEFAULT,
+                      D3D11_BIND_CONSTANT_BUFFER, 0, nullptr, pixelBuffer);
+    if (FAILED(hr)) return hr;
+    ready = true;
+    return S_OK;
+}
+
+void BlitPipeline::Release()
+{
+    ready = false;
+    pixelBuffer.Reset();
+    matrixBuffer.Reset();
+    indexBuffer.Reset();
+    vertexBuffer.Reset();
+    pixelShader.Reset();
+    vertexShader.Reset();
+    layout.Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Draws
+// ---------------------------------------------------------------------------------------------
+
+bool BlitPipeline::DrawQuad(ID3D11DeviceContext* context, const SharedStates& shared,
+                            const BlitSide& to, Rect target, const BlitSide& from, Rect source,
+                            const BlitKey& key)
+{
+    const std::array<BlitVertex, 4> quad = BlitQuad(to.size, target, from.size, source);
+    const BlitVertex vertices[4] = {quad[0], quad[1], quad[2], quad[3]};
+    ID3D11SamplerState* sampler = target.w == source.w ? shared.pointWrapSampler.Get()
+                                                       : shared.linearWrapSampler.Get();
+    return Draw(context, shared, to, from, vertices, key.keyed ? kBlitModeKeyed : kBlitModeCopy,
+                key.colour, sampler, to.size);
+}
+
+bool BlitPipeline::DrawConversion(ID3D11DeviceContext* context, const SharedStates& shared,
+                                  const BlitSide& to, const BlitSide& from)
+{
+    const BlitVertex vertices[4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {1, 1, 1, 1}, {1, 0, 1, 0}};
+    return Draw(context, shared, to, from, vertices, kBlitModeConvert, ColourFloats{},
+                shared.pointWrapSampler.Get(), from.size);
+}
+
+bool BlitPipeline::Draw(ID3D11DeviceContext* context, const SharedStates& shared,
+                        const BlitSide& to, const BlitSide& from,
+                        const BlitVertex (&vertices)[4], float mode, const ColourFloats& key,
+                        ID3D11SamplerState* sampler, SurfaceSize viewport)
+{
+    if (!ready || context == nullptr || to.target == nullptr || from.view == nullptr) return false;
+
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    if (FAILED(context->Map(vertexBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped)))
+        return false;
+    std::memcpy(mapped.pData, vertices, sizeof(vertices));
+    context->Unmap(vertexBuffer.Get(), 0);
+
+    const std::array<float, 16> matrix = BlitMatrix();
+    context->UpdateSubresource(matrixBuffer.Get(), 0, nullptr, matrix.data(), 0, 0);
+    const PixelBlock block = {{key.r, key.g, key.b}, mode};
+    context->UpdateSubresource(pixelBuffer.Get(), 0, nullptr, &block, 0, 0);
+
+    const UINT stride = sizeof(BlitVertex), offset = 0;
+    ID3D11Buffer* vb = vertexBuffer.Get();
+    context->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    context->IASetIndexBuffer(indexBuffer.Get(), DXGI_FORMAT_R16_UINT, 0);
+    context->IASetInputLayout(layout.Get());
+    context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    ID3D11Buffer* vsBuffer = matrixBuffer.Get();
+    context->VSSetConstantBuffers(0, 1, &vsBuffer);
+    context->VSSetShader(vertexShader.Get(), nullptr, 0);
+    context->GSSetShader(nullptr, nullptr, 0);
+    ID3D11Buffer* psBuffer = pixelBuffer.Get();
+    context->PSSetConstantBuffers(1, 1, &psBuffer);
+    context->PSSetShader(pixelShader.Get(), nullptr, 0);
+    context->PSSetSamplers(0, 1, &sampler);
+    context->RSSetState(shared.rasterSolidNoCull.Get());
+
+    // The target first: a view of the same texture still bound as a shader input from an
+    // earlier draw is unbound by the runtime when it becomes the target.
+    context->OMSetRenderTargets(1, &to.target, nullptr);
+    ID3D11ShaderResourceView* view = from.view;
+    context->PSSetShaderResources(0, 1, &view);
+    D3D11_VIEWPORT vp = {};
+    vp.Width = float(viewport.width);
+    vp.Height = float(viewport.height);
+    vp.MinDepth = 0.0f;
+    vp.MaxDepth = 1.0f;
+    context->RSSetViewports(1, &vp);
+    context->OMSetDepthStencilState(shared.depthOff.Get(), 0);
+    context->OMSetBlendState(shared.blendOff.Get(), nullptr, 0xFFFFFFFF);
+    context->DrawIndexed(6, 0, 0);
+
+    // Source and target are unbound again, so that either can be a target, a source or a GDI
+    // surface next; the scene binds its own targets before it draws.
+    ID3D11ShaderResourceView* none = nullptr;
+    context->PSSetShaderResources(0, 1, &none);
+    context->OMSetRenderTargets(0, nullptr, nullptr);
+    return true;
+}

@@ -1,0 +1,71 @@
+// D3D11Surface.h: the object behind a host surface handle: a Direct3D 11 texture with its
+// views, size, colour key and the attributes the rest of the client reads. The handle value
+// the host sees is the object's address; the none handle is the back buffer's 2D layer.
+//
+// Created, tracked and destroyed only by the TextureManager, on the host's thread.
+#pragma once
+
+#include "surface/SurfaceRules.h"
+
+#include <d3d11.h>
+#include <dxgi.h>
+#include <wrl/client.h>
+
+#include <string>
+
+#include "sdk/VandrelRecords.h"
+
+using Microsoft::WRL::ComPtr;
+
+class D3D11Surface {
+public:
+    explicit D3D11Surface(ID3D11Device* device) : device(device) {}
+    D3D11Surface(const D3D11Surface&) = delete;
+    D3D11Surface& operator=(const D3D11Surface&) = delete;
+
+    // The view of the whole texture (made on first use unless made at load time); none when
+    // the surface has no texture or the view cannot be made.
+    ID3D11ShaderResourceView* GetShaderView();
+    // The render target view of mip 0 (made on first use); none for file textures.
+    ID3D11RenderTargetView* GetTargetView();
+
+    ID3D11Texture2D* Texture() const { return texture.Get(); }
+    IDXGISurface1* GdiSurface() const { return gdiSurface.Get(); }
+    SurfaceSize Size() const { return {width, height}; }
+    bool FromFile() const { return fromFile; }
+    bool AlphaFormat() const { return alphaFormat; }
+    bool KeyEnabled() const { return keyEnabled; }
+    const ColourFloats& ColourKey() const { return colourKey; }
+    // The file path of a file texture (also when loading failed); empty otherwise.
+    const std::string& Name() const { return name; }
+    int RefCount() const { return refCount; }
+
+    // Exchanges everything but the device with `other` (MakeRenderable).
+    void SwapContents(D3D11Surface& other);
+    // Releases every interface (destruction, in the order view, target, GDI surface, texture).
+    void ReleaseAll();
+
+private:
+    friend class TextureManager;
+
+    ID3D11Device* device;  // borrowed
+    ComPtr<IDXGISurface1> gdiSurface;  // GDI-capable surfaces only
+    ComPtr<ID3D11Texture2D> texture;
+    int refCount = 1;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ColourFloats colourKey;
+    bool fromFile = false;
+    bool keyEnabled = false;
+    bool hasView = false;
+    bool hasTarget = false;
+    ComPtr<ID3D11ShaderResourceView> view;
+    ComPtr<ID3D11RenderTargetView> target;
+    std::string name;
+    bool alphaFormat = true;
+    DXGI_FORMAT viewFormat = DXGI_FORMAT_B8G8R8A8_UNORM;  // of the views made on first use
+};
+
+// The surface behind a host handle and back: the handle is the object's address.
+inline D3D11Surface* SurfaceOf(SURFHANDLE handle) { return reinterpret_cast<D3D11Surface*>(handle); }
+inline SURFHANDLE HandleOf(D3D11Surface* surface) { return reinterpret_cast<SURFHANDLE>(surface); }

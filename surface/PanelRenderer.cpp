@@ -1,0 +1,280 @@
+// PanelRenderer.cpp: panel meshes and the composition of the 2D layer.
+#include "surface/PanelRenderer.h"
+
+#include "surface/D3D11Surface.h"
+#include "surface/TextureManager.h"
+
+#include <cstring>
+
+PanelRenderer* gPanelRenderer = nullptr;
+
+namespace {
+
+constexpr const char* kOverlayFile = "Overlay.fx";
+constexpr unsigned kFirstVertexCapacity = 512;
+constexpr unsigned kFirstIndexCapacity = 1024;
+// Panel groups with texture indices -11 .. -1 show MFD 0 .. 10.
+constexpr uint32_t kFirstMfdIndex = 0xFFFFFFF5u;
+constexpr float kMfdEdgeCoordinate = 1.002f;
+
+struct PanelPixelBlock {
+    int32_t mfd;
+    float transparency;
+    float reserved[2];
+};
+static_assert(sizeof(PanelPixelBlock) == 16);
+
+HRESULT CreateBuffer(ID3D11Device* device, UINT size, D3D11_USAGE usage, UINT bind, UINT cpu,
+                     const void* data, ComPtr<ID3D11Buffer>& buffer)
+{
+    D3D11_BUFFER_DESC desc = {};
+    desc.ByteWidth = size;
+    desc.Usage = usage;
+    desc.BindFlags = bind;
+    desc.CPUAccessFlags = cpu;
+    D3D11_SUBRESOURCE_DATA init = {};
+    init.pSysMem = data;
+    return device->CreateBuffer(&desc, data ? &init : nullptr, &buffer);
+}
+
+bool Upload(ID3D11DeviceContext* context, ID3D11Buffer* buffer, const void* data, size_t size)
+{
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    if (FAILED(context->Map(buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) return false;
+    std::memcpy(mapped.pData, data, size);
+    context->Unmap(buffer, 0);
+    return true;
+}
+
+void SetWindowViewport(ID3D11DeviceContext* context, const SurfaceLayer& layer)
+{
+    D3D11_VIEWPORT vp = {};
+    vp.Width = float(layer.width);
+    vp.Height = float(layer.height);
+    vp.MinDepth = 0.0f;
+    vp.MaxDepth = 1.0f;
+    context->RSSetViewports(1, &vp);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Life
+// ---------------------------------------------------------------------------------------------
+
+PanelRenderer::PanelRenderer(SurfaceHost* host, TextureManager* manager)
+    : host(host), manager(manager)
+{
+}
+
+PanelRenderer::~PanelRenderer()
+{
+    quadIndices.Reset();
+    quadVertices.Reset();
+    indexBuffer.Reset();
+    vertexBuffer.Reset();
+    gdiShader.Reset();
+    overlayShader.Reset();
+    vertexShader.Reset();
+    layout.Reset();
+}
+
+HRESULT PanelRenderer::Create()
+{
+    ID3D11Device* device = host->Device();
+    if (device == nullptr) return E_INVALIDARG;
+
+    D3D11_INPUT_ELEMENT_DESC elements[3] = {};
+    elements[0].SemanticName = "POSITION";
+    elements[0].Format = DXGI_FORMAT_R32G32B32_FLOAT;
+    elements[0].AlignedByteOffset = 0;
+    elements[0].InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
+    elements[1].SemanticName = "NORMAL";
+    elements[1].Format = DXGI_FORMAT_R32G32B32_FLOAT;
+    elements[1].AlignedByteOffset = 12;
+    elements[1].InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
+    elements[2].SemanticName = "TEXCOORD";
+    elements[2].Format = DXGI_FORMAT_R32G32_FLOAT;
+    elements[2].AlignedByteOffset = 24;
+    elements[2].InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
+
+    HRESULT hr = host->VertexShader(kOverlayFile, "VS_Overlay", elements, 3, vertexShader, layout);
+    if (FAILED(hr)) return hr;
+    hr = host->PixelShader(kOverlayFile, "PS_Overlay", overlayShader);
+    if (FAILED(hr)) return hr;
+    hr = host->PixelShader(kOverlayFile, "PS_GDI", gdiShader);
+    if (FAILED(hr)) return hr;
+
+    if (!Reserve(kFirstVertexCapacity, kFirstIndexCapacity)) return E_OUTOFMEMORY;
+    const NTVERTEX quad[4] = {{0, 0, 0, 0, 0, 0, 0, 0},
+                              {0, 1, 0, 0, 0, 0, 0, 1},
+                              {1, 1, 0, 0, 0, 0, 1, 1},
+                              {1, 0, 0, 0, 0, 0, 1, 0}};
+    hr = CreateBuffer(device, sizeof(quad), D3D11_USAGE_IMMUTABLE, D3D11_BIND_VERTEX_BUFFER, 0,
+                      quad, quadVertices);
+    if (FAILED(hr)) return hr;
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    return CreateBuffer(device, sizeof(indices), D3D11_USAGE_IMMUTABLE, D3D11_BIND_INDEX_BUFFER,
+                        0, indices, quadIndices);
+}
+
+bool PanelRenderer::Reserve(unsigned vertices, unsigned indices)
+{
+    ID3D11Device* device = host->Device();
+    if (vertices > vertexCapacity || !vertexBuffer) {
+        vertexBuffer.Reset();
+        vertexCapacity = 0;
+        if (FAILED(CreateBuffer(device, vertices * sizeof(NTVERTEX), D3D11_USAGE_DYNAMIC,
+                                D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, nullptr,
+                                vertexBuffer)))
+            return false;
+        vertexCapacity = vertices;
+    }
+    if (indices > indexCapacity || !indexBuffer) {
+        indexBuffer.Reset();
+        indexCapacity = 0;
+        if (FAILED(CreateBuffer(device, indices * sizeof(uint16_t), D3D11_USAGE_DYNAMIC,
+                                D3D11_BIND_INDEX_BUFFER, D3D11_CPU_ACCESS_WRITE, nullptr,
+                                indexBuffer)))
+            return false;
+        indexCapacity = indices;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panels
+// ---------------------------------------------------------------------------------------------
+
+D3D11Surface* PanelRenderer::PictureOf(SURFHANDLE* surfaces, const MESHGROUP& group, bool& mfd)
+{
+    const uint32_t index = uint32_t(group.TexIdx);
+    D3D11Surface* picture = nullptr;
+    mfd = index >= kFirstMfdIndex;
+    if (mfd) {
+        picture = host->MfdSurface(int(index - kFirstMfdIndex));
+    } else if (surfaces != nullptr) {
+        // The array's length is the host's contract; its entries are checked.
+        picture = SurfaceOf(surfaces[index]);
+    }
+    if (picture == nullptr || !manager->IsHeldSurface(picture)) return nullptr;
+    return picture;
+}
+
+bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* groups,
+                                      unsigned groupCount, const MATRIX3& transform)
+{
+    ID3D11DeviceContext* context = host->Context();
+    const SharedStates* shared = host->Shared();
+    if (context == nullptr || shared == nullptr || !vertexShader || !overlayShader) return true;
+    const SurfaceLayer layer = host->Layer();
+    const SurfaceSettings settings = host->Settings();
+
+    SetWindowViewport(context, layer);
+    context->IASetInputLayout(layout.Get());
+    context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    context->VSSetShader(vertexShader.Get(), nullptr, 0);
+    context->GSSetShader(nullptr, nullptr, 0);
+    context->PSSetShader(overlayShader.Get(), nullptr, 0);
+    context->OMSetBlendState(shared->blendAlphaRGB.Get(), nullptr, 0xFFFFFFFF);
+    context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
+    context->RSSetState(shared->rasterSolidCullBack.Get());
+    ID3D11RenderTargetView* target = host->MainTarget();
+    context->OMSetRenderTargets(1, &target, nullptr);
+
+    const std::array<float, 16> matrix = PanelMatrix(transform.m11, transform.m13, transform.m22,
+                                                     transform.m23, layer.width, layer.height);
+    context->UpdateSubresource(shared->matrixBuffer.Get(), 0, nullptr, matrix.data(), 0, 0);
+    ID3D11Buffer* vsBuffer = shared->matrixBuffer.Get();
+    context->VSSetConstantBuffers(0, 1, &vsBuffer);
+    ID3D11Buffer* psBuffer = shared->colourBuffer.Get();
+    context->PSSetConstantBuffers(1, 1, &psBuffer);
+
+    for (unsigned g = 0; g < groupCount; ++g) {
+        MESHGROUP* group = groups[g];
+        if (group == nullptr || (group->UsrFlag & GRPFLAG_HIDDEN) != 0) continue;
+        if (group->Vtx == nullptr || group->Idx == nullptr || group->nIdx == 0) continue;
+        bool mfd = false;
+        D3D11Surface* picture = PictureOf(surfaces, *group, mfd);
+        if (picture == nullptr) continue;
+        ID3D11ShaderResourceView* view = picture->GetShaderView();
+        if (view == nullptr) continue;
+
+        ID3D11SamplerState* sampler = shared->linearWrapSampler.Get();
+        if (mfd) {
+            if (settings.mfdFilter == 0) sampler = shared->pointWrapSampler.Get();
+            // The host's MFD quads reach just past the texture's edge; a group too small to
+            // be such a quad is left as it is.
+            if (group->nVtx >= 4) {
+                group->Vtx[1].tu = kMfdEdgeCoordinate;
+                group->Vtx[2].tv = kMfdEdgeCoordinate;
+                group->Vtx[3].tu = kMfdEdgeCoordinate;
+                group->Vtx[3].tv = kMfdEdgeCoordinate;
+            }
+        }
+        context->PSSetSamplers(0, 1, &sampler);
+        context->PSSetShaderResources(0, 1, &view);
+        const PanelPixelBlock block = {mfd ? 1 : 0, settings.mfdTransparency, {0, 0}};
+        context->UpdateSubresource(shared->colourBuffer.Get(), 0, nullptr, &block, 0, 0);
+
+        if (!Reserve(group->nVtx, group->nIdx)) continue;
+        if (!Upload(context, vertexBuffer.Get(), group->Vtx, size_t(group->nVtx) * sizeof(NTVERTEX)))
+            continue;
+        if (!Upload(context, indexBuffer.Get(), group->Idx, size_t(group->nIdx) * sizeof(uint16_t)))
+            continue;
+        const UINT stride = sizeof(NTVERTEX), offset = 0;
+        ID3D11Buffer* vb = vertexBuffer.Get();
+        context->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+        context->IASetIndexBuffer(indexBuffer.Get(), DXGI_FORMAT_R16_UINT, 0);
+        context->DrawIndexed(group->nIdx, 0, 0);
+    }
+    ID3D11ShaderResourceView* none = nullptr;
+    context->PSSetShaderResources(0, 1, &none);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The 2D layer
+// ---------------------------------------------------------------------------------------------
+
+void PanelRenderer::ComposeLayer(unsigned layerAccesses)
+{
+    if (layerAccesses == 0) return;
+    ID3D11DeviceContext* context = host->Context();
+    const SharedStates* shared = host->Shared();
+    const SurfaceLayer layer = host->Layer();
+    if (context == nullptr || shared == nullptr || layer.view == nullptr || !gdiShader) return;
+
+    SetWindowViewport(context, layer);
+    ID3D11RenderTargetView* target = host->MainTarget();
+    context->OMSetRenderTargets(1, &target, nullptr);
+    const std::array<float, 16> matrix = BlitMatrix();
+    context->UpdateSubresource(shared->matrixBuffer.Get(), 0, nullptr, matrix.data(), 0, 0);
+    ID3D11Buffer* vsBuffer = shared->matrixBuffer.Get();
+    context->VSSetConstantBuffers(0, 1, &vsBuffer);
+    const UINT stride = sizeof(NTVERTEX), offset = 0;
+    ID3D11Buffer* vb = quadVertices.Get();
+    context->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    context->IASetIndexBuffer(quadIndices.Get(), DXGI_FORMAT_R16_UINT, 0);
+    context->IASetInputLayout(layout.Get());
+    context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    context->VSSetShader(vertexShader.Get(), nullptr, 0);
+    context->GSSetShader(nullptr, nullptr, 0);
+    context->PSSetShader(gdiShader.Get(), nullptr, 0);
+    ID3D11ShaderResourceView* view = layer.view;
+    context->PSSetShaderResources(0, 1, &view);
+    ID3D11SamplerState* sampler = shared->pointWrapSampler.Get();
+    context->PSSetSamplers(0, 1, &sampler);
+    // The quad runs counter-clockwise on screen.
+    context->RSSetState(shared->rasterSolidCullFront.Get());
+    context->OMSetBlendState(shared->blendAlphaRGB.Get(), nullptr, 0xFFFFFFFF);
+    context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
+    context->DrawIndexed(6, 0, 0);
+
+    ID3D11ShaderResourceView* none = nullptr;
+    context->PSSetShaderResources(0, 1, &none);
+    if (layer.target != nullptr) {
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        context->ClearRenderTargetView(layer.target, black);
+    }
+}

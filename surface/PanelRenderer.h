@@ -1,0 +1,65 @@
+// PanelRenderer.h: draws the host's 2D instrument panels (meshes textured with panel
+// surfaces and multifunction displays) and composes the back buffer's 2D layer over the
+// rendered frame, with the effect "Overlay.fx". One per render window.
+//
+// Host thread, inside the render callback (with the render thread parked in two-thread mode).
+#pragma once
+
+#include "surface/SurfaceHost.h"
+#include "surface/SurfaceRules.h"
+
+#include <d3d11.h>
+#include <wrl/client.h>
+
+#include "sdk/VandrelRecords.h"
+
+using Microsoft::WRL::ComPtr;
+
+class D3D11Surface;
+class TextureManager;
+
+class PanelRenderer {
+public:
+    PanelRenderer(SurfaceHost* host, TextureManager* manager);
+    ~PanelRenderer();
+
+    // Shaders, input layout, the dynamic buffers and the layer quad.
+    HRESULT Create();
+
+    // The groups of a panel mesh (the host's records, MFD groups patched in place) with the
+    // panel transform (panel pixel -> window pixel: m11 sx, m13 tx, m22 sy, m23 ty).
+    // `surfaces` is the host's panel surface array: a group's texture index selects an entry,
+    // or MFD (index + 11) for the indices -11 .. -1. Groups that are hidden, whose picture is
+    // none or not a surface of the manager, or whose MFD is not open, are skipped.
+    bool RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* groups, unsigned groupCount,
+                           const MATRIX3& transform);
+
+    // Draws the 2D layer over the main target and clears it to (0, 0, 0, 1), when the layer
+    // was used since the last composition (layerAccesses > 0); otherwise nothing.
+    void ComposeLayer(unsigned layerAccesses);
+
+    // The dynamic vertex buffer (32-byte vertices), also borrowed for bounding boxes.
+    ID3D11Buffer* VertexBuffer() const { return vertexBuffer.Get(); }
+
+private:
+    // Grows the dynamic buffers to hold the counts; false when they cannot be made.
+    bool Reserve(unsigned vertices, unsigned indices);
+    // The picture of a group; none when the group is to be skipped. `mfd` tells MFD groups.
+    D3D11Surface* PictureOf(SURFHANDLE* surfaces, const MESHGROUP& group, bool& mfd);
+
+    SurfaceHost* host;         // borrowed
+    TextureManager* manager;   // borrowed
+    ComPtr<ID3D11InputLayout> layout;
+    ComPtr<ID3D11VertexShader> vertexShader;
+    ComPtr<ID3D11PixelShader> overlayShader;
+    ComPtr<ID3D11PixelShader> gdiShader;
+    ComPtr<ID3D11Buffer> vertexBuffer;
+    ComPtr<ID3D11Buffer> indexBuffer;
+    unsigned vertexCapacity = 0;
+    unsigned indexCapacity = 0;
+    ComPtr<ID3D11Buffer> quadVertices;
+    ComPtr<ID3D11Buffer> quadIndices;
+};
+
+// The panel renderer of the current render window, none between render windows.
+extern PanelRenderer* gPanelRenderer;
