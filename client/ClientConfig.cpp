@@ -7,6 +7,7 @@
 #include "sdk/VandrelAPI.h"
 
 #include <cstdio>
+#include <string>
 
 ClientConfig* gConfig = nullptr;
 float gAmbientLevel = 0.0f;
@@ -114,4 +115,40 @@ void ClientConfig::Apply(ID3D11Device* device)
     ApplyItems(*this, [device](int count, int quality) {
         return IsMultisampleSupported(device, count, quality);
     });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Log lines
+// ---------------------------------------------------------------------------------------------
+
+void ClientConfig::LogItems() const
+{
+    std::string modes;
+    for (const AAModeEntry& m : items.aaModes) {
+        if (!modes.empty()) modes += "; ";
+        modes += m.name;
+    }
+    char line[512];
+    std::snprintf(line, sizeof(line),
+                  "Corvane: configuration: threading %d, AA modes %d [%s], selected %d, "
+                  "sketchpad %d, MFD filter %d, MFD transparency %d, mesh mip maps %d, "
+                  "mesh filter %d, maps %d %d %d %d, planet filter %d, tile frequency %d",
+                  items.threading, static_cast<int>(items.aaModes.size()), modes.c_str(),
+                  items.selectedAAMode, items.sketchpadMode, items.mfdFilter,
+                  items.mfdTransparency, items.meshMipMaps, items.meshTextureFilter,
+                  items.meshNormalMaps, items.meshBumpMaps, items.meshSpecularMaps,
+                  items.meshEmissiveMaps, items.planetTextureFilter, items.tileLoadingFrequency);
+    vdxWriteLog(line);
+}
+
+void ClientConfig::LogRenderMode() const
+{
+    const bool held = items.selectedAAMode >= 0 &&
+                      items.selectedAAMode < static_cast<int>(items.aaModes.size());
+    char line[256];
+    std::snprintf(line, sizeof(line), "Corvane: render window %u x %u, %s (%d samples, quality %d)",
+                  renderWidth, renderHeight,
+                  held && sampleCount != 1 ? items.aaModes[items.selectedAAMode].name : "No AA",
+                  sampleCount, sampleQuality);
+    vdxWriteLog(line);
 }

@@ -21,6 +21,11 @@ public:
     // The derived fields from the stored items; a multisample pair the device cannot render
     // falls back to one sample.
     void Apply(ID3D11Device* device);
+
+    // One host log line with the stored items as they are held, and one with the
+    // anti-aliasing mode and render size in use.
+    void LogItems() const;
+    void LogRenderMode() const;
 };
 
 extern ClientConfig* gConfig;

@@ -6,6 +6,7 @@
 #include "client/PerfTimer.h"
 #include "scene/Scene.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -20,6 +21,28 @@ constexpr const char* kWindowTitle = "Corvane. [271211]";
 constexpr UINT kKeyDown = 0x0100;
 constexpr WPARAM kKeyF11 = 0x7A;
 constexpr LONG kPopupStyle = static_cast<LONG>(WS_VISIBLE | WS_OVERLAPPEDWINDOW);  // 0x10CF0000
+
+const char* LevelName(D3D_FEATURE_LEVEL level)
+{
+    switch (level) {
+    case D3D_FEATURE_LEVEL_11_0: return "11_0";
+    case D3D_FEATURE_LEVEL_10_1: return "10_1";
+    case D3D_FEATURE_LEVEL_10_0: return "10_0";
+    default: return "other";
+    }
+}
+
+void LogDevice(const ClientConfig& config, int deviceIndex)
+{
+    const char* name = "(first adapter, no output)";
+    if (deviceIndex >= 0 && deviceIndex < static_cast<int>(config.devices.size())) {
+        name = config.devices[deviceIndex].name;
+    }
+    char line[256];
+    std::snprintf(line, sizeof(line), "Corvane: Direct3D 11 device on %s, feature level %s",
+                  name, LevelName(config.featureLevel));
+    vdxWriteLog(line);
+}
 
 }  // namespace
 
@@ -77,6 +100,7 @@ bool Corvane::SetupGraphics()
     }
     gDevice = graphics.device.Get();
     gContext = graphics.context.Get();
+    LogDevice(*config, videoSettings.deviceIndex);
     config->ReadFile(gDevice);
     config->Apply(gDevice);
     deviceReady = true;
@@ -123,6 +147,8 @@ HWND Corvane::clbkCreateRenderWindow()
     try {
         if (!SetupGraphics()) return renderWindow;
         config->Apply(gDevice);
+        config->LogItems();
+        config->LogRenderMode();
         BuildRunObjects();
     } catch (const std::bad_alloc&) {
         vdxWriteLog("Corvane: out of memory while the render window was set up");
@@ -166,7 +192,10 @@ void Corvane::RestylePopups()
     if (!popupsChanged) return;
     const HWND* windows = nullptr;
     const unsigned count = GetPopupList(&windows);
-    if (count == 0 || !windows || GetWindowLongA(windows[0], GWL_STYLE) == kPopupStyle) {
+    // The system adds bits of its own to a top-level window's style (WS_CLIPSIBLINGS), so the
+    // style is taken as set when it holds every bit of the popup style.
+    const LONG first = count > 0 && windows ? GetWindowLongA(windows[0], GWL_STYLE) : 0;
+    if (count == 0 || !windows || (first & kPopupStyle) == kPopupStyle) {
         popupsChanged = false;
         return;
     }
@@ -178,6 +207,8 @@ LRESULT Corvane::RenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 {
     if (message == kKeyDown && wParam == kKeyF11) {
         gShowBoundingBoxes = !gShowBoundingBoxes;
+        vdxWriteLog(gShowBoundingBoxes ? "Corvane: vessel bounding boxes on (F11)"
+                                       : "Corvane: vessel bounding boxes off (F11)");
         return 0;
     }
     return vdx::GraphicsClient::RenderWndProc(window, message, wParam, lParam);
