@@ -135,7 +135,7 @@ bool VESSEL::GetExhaustSpec(unsigned index, EXHAUSTSPEC* spec) const
     spec->wsize = s.width;
     spec->lofs = s.offset;
     spec->modulate = s.modulate;
-    spec->tex = nullptr;
+    spec->tex = state->exhaustTextures[index];
     spec->id = index;
     return true;
 }

@@ -23,7 +23,7 @@ const VCDISPLAYSPEC kNoDisplay = {-1, -1};
 void GraphicsClient::Render2DOverlay()
 {
     host::HostRuntime& rt = Runtime();
-    if (rt.overlay && rt.client == this) rt.overlay->Draw(*this);
+    if (rt.overlay && rt.client == this) rt.overlay->Draw(*this, rt.clock.Frame(), rt.clock.Time());
 }
 
 unsigned GraphicsClient::GetPopupList(const HWND** windows) const

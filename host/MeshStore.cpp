@@ -28,6 +28,7 @@ void AddGroup(VdxMesh& mesh, std::vector<NTVERTEX> vertices, std::vector<uint16_
     mesh.vertices.push_back(std::move(vertices));
     mesh.indices.push_back(std::move(indices));
     mesh.groups.push_back(g);
+    mesh.groupNames.emplace_back();
     mesh.BindGroups();
 }
 

@@ -16,6 +16,7 @@ struct VdxMesh {
     std::vector<std::vector<NTVERTEX>> vertices;  // per group
     std::vector<std::vector<uint16_t>> indices;   // per group
     std::vector<MESHGROUPEX> groups;              // Vtx / Idx point into the arrays above
+    std::vector<std::string> groupNames;          // per group, as the mesh file named it
     std::vector<MATERIAL> materials;
     std::vector<std::string> textureNames;        // under Textures\, per host texture number
     std::vector<SURFHANDLE> textures;             // the client's surfaces for textureNames

@@ -1,28 +1,55 @@
 // Overlay.h: what the host draws in Render2DOverlay, through the graphics client's surface,
-// blit and sketchpad callbacks: the 2D panel mesh, the eleven MFD surfaces, a HUD on the back
-// buffer and device-context use, as the scenario selects. Host thread only.
+// blit and sketchpad callbacks, as the scenario's overlay section selects: the 2D panel mesh,
+// the eleven MFD surfaces (drawn with sketchpads), fills and blits between them, a HUD with a
+// sketchpad on the back buffer, and a device context on the back buffer on chosen frames.
+// Everything drawn depends on the frame number only, so screenshots repeat. Host thread only.
 #pragma once
 
+#include "host/Scenario.h"
 #include "sdk/GraphicsClient.h"
 
-#include <memory>
+#include <vector>
 
 namespace host {
 
 class Overlay {
 public:
-    // Per render window: makes the MFD surfaces and the panel after clbkCreateRenderWindow,
+    // Per render window: makes surfaces, tools and the panel after clbkCreateRenderWindow;
     // releases them before clbkDestroyRenderWindow.
-    void BeginRun(vdx::GraphicsClient& client);
+    void BeginRun(vdx::GraphicsClient& client, const OverlaySpec& spec, int windowWidth,
+                  int windowHeight);
     void EndRun(vdx::GraphicsClient& client);
 
     // One frame of host 2D drawing (GraphicsClient::Render2DOverlay).
-    void Draw(vdx::GraphicsClient& client);
+    void Draw(vdx::GraphicsClient& client, uint64_t frame, double simTime);
 
     SURFHANDLE MfdSurface(int index) const;  // 0 .. 10, none otherwise
 
+    static constexpr int kMfdCount = 11;
+    static constexpr int kPanelHeight = 256;  // the host's own panel, in panel pixels
+
 private:
-    SURFHANDLE mfd[11] = {};
+    void MakePanel(vdx::GraphicsClient& client);
+    void DrawMfd(vdx::GraphicsClient& client, int index, uint64_t frame);
+    void DrawBlits(vdx::GraphicsClient& client);
+    void DrawPanel(vdx::GraphicsClient& client);
+    void DrawHud(vdx::GraphicsClient& client, double simTime);
+    void DrawWithDc(vdx::GraphicsClient& client);
+
+    OverlaySpec spec;
+    int width = 0;
+    int height = 0;
+    SURFHANDLE mfd[kMfdCount] = {};
+    MESHHANDLE panelMesh = nullptr;
+    bool ownPanelMesh = false;
+    SURFHANDLE panelBackground = nullptr;   // made by the host (MakeSurface) or a texture
+    bool panelBackgroundMade = false;
+    std::vector<SURFHANDLE> panelSurfaces;  // the surfaces array of DrawPanelMesh
+    vdx::Font* font = nullptr;
+    vdx::Font* hudFont = nullptr;
+    vdx::Pen* pen = nullptr;
+    vdx::Pen* dottedPen = nullptr;
+    vdx::Brush* brush = nullptr;
 };
 
 }  // namespace host

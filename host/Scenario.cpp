@@ -535,6 +535,87 @@ bool ReadVessel(Reader& r, const Json& j, VesselSpec& v, const std::string& path
     return true;
 }
 
+bool ReadMesh(Reader& r, const Json& j, MeshSpec& m, const std::string& path)
+{
+    if (!r.Keys(j, path, {"name", "file", "groups"}) || !r.String(j, "name", m.name, path) ||
+        !r.String(j, "file", m.file, path)) {
+        return false;
+    }
+    if (m.name.empty()) return r.Fail(path + ".name", "a mesh needs a name");
+    if (m.file.empty()) m.file = m.name;
+    auto groups = j.find("groups");
+    if (groups == j.end()) return true;
+    if (!groups->is_array()) return r.Fail(path + ".groups", "expected a list");
+    for (size_t i = 0; i < groups->size(); ++i) {
+        const std::string at = path + ".groups[" + std::to_string(i) + "]";
+        const Json& g = (*groups)[i];
+        MeshGroupSpec spec;
+        int flags = 0;
+        int mfd = 0;
+        int surface = 0;
+        if (!(r.Keys(g, at, {"group", "userFlags", "texture2", "texture2Weight", "mfd", "surface"}) &&
+              r.Integer(g, "userFlags", flags, at, 0, 0x7FFFFFFF) &&
+              r.String(g, "texture2", spec.texture2, at) &&
+              r.Number(g, "texture2Weight", spec.texture2Weight, at) &&
+              r.Integer(g, "mfd", mfd, at, 0, 10) && r.Integer(g, "surface", surface, at, 0, 1000))) {
+            return false;
+        }
+        auto which = g.find("group");
+        if (which == g.end()) return r.Fail(at + ".group", "name the group (its name or number)");
+        if (which->is_string()) spec.name = which->get<std::string>();
+        else if (!r.Integer(g, "group", spec.index, at, 0, 65535)) return false;
+        if (g.contains("userFlags")) spec.userFlags = static_cast<uint32_t>(flags);
+        if (g.contains("mfd")) spec.mfd = mfd;
+        if (g.contains("surface")) spec.surface = surface;
+        if (spec.mfd && spec.surface) return r.Fail(at, "a group shows an MFD or a surface, not both");
+        m.groups.push_back(spec);
+    }
+    return true;
+}
+
+bool IntList(Reader& r, const Json& j, const char* key, std::vector<int>& out, int lo, int hi,
+             const std::string& path)
+{
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    const std::string at = Reader::At(path, key);
+    if (!it->is_array()) return r.Fail(at, "expected a list of whole numbers");
+    for (const Json& n : *it) {
+        if (!n.is_number_integer() || n.get<long long>() < lo || n.get<long long>() > hi) {
+            return r.Fail(at, "expected whole numbers from " + std::to_string(lo) + " to " + std::to_string(hi));
+        }
+        out.push_back(static_cast<int>(n.get<long long>()));
+    }
+    return true;
+}
+
+bool ReadOverlay(Reader& r, const Json& j, OverlaySpec& o, const std::string& path)
+{
+    if (!r.Keys(j, path, {"panel", "mfds", "missingMfds", "mfdSize", "hud", "blits", "dcFrames"})) return false;
+    if (auto p = j.find("panel"); p != j.end()) {
+        const std::string at = path + ".panel";
+        if (p->is_boolean()) {
+            o.panel = p->get<bool>();
+        } else {
+            o.panel = true;
+            if (!(r.Keys(*p, at, {"mesh", "texture", "scale", "offset"}) &&
+                  r.String(*p, "mesh", o.panelMesh, at) && r.String(*p, "texture", o.panelTexture, at) &&
+                  r.Positive(*p, "scale", o.panelScale, at))) {
+                return false;
+            }
+            if (auto off = p->find("offset"); off != p->end()) {
+                if (!off->is_array() || off->size() != 2 || !(*off)[0].is_number() || !(*off)[1].is_number()) {
+                    return r.Fail(at + ".offset", "expected [x, y]");
+                }
+                o.panelOffset = VECTOR3{(*off)[0].get<double>(), (*off)[1].get<double>(), 0.0};
+            }
+        }
+    }
+    return r.Bool(j, "mfds", o.mfds, path) && IntList(r, j, "missingMfds", o.missingMfds, 0, 10, path) &&
+           r.Integer(j, "mfdSize", o.mfdSize, path, 1, 4096) && r.Bool(j, "hud", o.hud, path) &&
+           r.Bool(j, "blits", o.blits, path) && IntList(r, j, "dcFrames", o.dcFrames, 0, 100000000, path);
+}
+
 bool ReadCamera(Reader& r, const Json& j, CameraSpec& c, const std::string& path)
 {
     if (!r.Keys(j, path, {"body", "lng", "lat", "alt", "vessel", "offset", "position", "target",
@@ -708,8 +789,8 @@ bool ReadEvent(Reader& r, const Json& j, TimelineEvent& e, CameraSpec camera,
 bool ReadScenario(Reader& r, const Json& j, Scenario& s)
 {
     if (!r.Keys(j, "scenario", {"title", "client", "frames", "runs", "screenshots", "host",
-                                "config", "clock", "video", "clientFiles", "bodies", "vessels",
-                                "focus", "camera", "debugString", "timeline"})) {
+                                "config", "clock", "video", "clientFiles", "bodies", "meshes",
+                                "vessels", "focus", "camera", "debugString", "overlay", "timeline"})) {
         return false;
     }
     int frames = 0;
@@ -789,6 +870,19 @@ bool ReadScenario(Reader& r, const Json& j, Scenario& s)
         sun.radius = 6.96e8;
         sun.mass = 1.989e30;
         s.bodies.push_back(sun);
+    }
+    if (auto o = j.find("meshes"); o != j.end()) {
+        if (!o->is_array()) return r.Fail("meshes", "expected a list");
+        for (size_t i = 0; i < o->size(); ++i) {
+            MeshSpec m;
+            const std::string at = "meshes[" + std::to_string(i) + "]";
+            if (!ReadMesh(r, (*o)[i], m, at)) return false;
+            if (s.FindMesh(m.name)) return r.Fail(at + ".name", "\"" + m.name + "\" is there twice");
+            s.meshes.push_back(m);
+        }
+    }
+    if (auto o = j.find("overlay"); o != j.end()) {
+        if (!ReadOverlay(r, *o, s.overlay, "overlay")) return false;
     }
     if (auto o = j.find("vessels"); o != j.end()) {
         if (!o->is_array()) return r.Fail("vessels", "expected a list");
@@ -882,6 +976,14 @@ bool CheckNames(Reader& r, const Scenario& s)
 // ---------------------------------------------------------------------------------------------
 // Entry points
 // ---------------------------------------------------------------------------------------------
+
+const MeshSpec* Scenario::FindMesh(const std::string& name) const
+{
+    for (const MeshSpec& m : meshes) {
+        if (m.name == name) return &m;
+    }
+    return nullptr;
+}
 
 double LevelSpec::At(double simTime) const
 {

@@ -73,6 +73,26 @@ struct BodySpec {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Meshes: what a Wavefront OBJ file cannot say, per group
+// ---------------------------------------------------------------------------------------------
+
+struct MeshGroupSpec {
+    std::string name;                  // the group's name in the file ("o" / "g"), or
+    int index = -1;                    // its number in the host mesh
+    std::optional<uint32_t> userFlags; // GRPFLAG_* (0x2 hidden, 0x4 unlit)
+    std::string texture2;              // second texture (under Textures\), empty: none
+    double texture2Weight = 0.0;
+    std::optional<int> mfd;            // panel meshes: the group shows MFD 0 .. 10
+    std::optional<int> surface;        // panel meshes: the group shows panel surface k
+};
+
+struct MeshSpec {
+    std::string name;                  // what vessels and vdxLoadMesh ask for
+    std::string file;                  // under Meshes\ (.obj)
+    std::vector<MeshGroupSpec> groups;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Vessels
 // ---------------------------------------------------------------------------------------------
 
@@ -86,7 +106,7 @@ struct LevelSpec {
 };
 
 struct MeshRefSpec {
-    std::string file;               // under Meshes\ (extension .obj optional)
+    std::string file;               // a scenario mesh's name, or a file under Meshes\ (.obj)
     uint16_t visibility = 0x1;      // MESHVIS_*
     VECTOR3 offset = {0, 0, 0};     // vessel frame (m)
     bool keepTemplate = true;       // true: KeepMeshTemplate + GetMeshTemplate; false: copies
@@ -205,6 +225,22 @@ struct ClientFileSpec {
     std::vector<std::string> lines;   // written as they are
 };
 
+// What Render2DOverlay draws through the client each frame. Everything is off by default.
+struct OverlaySpec {
+    bool panel = false;               // DrawPanelMesh with the panel mesh
+    std::string panelMesh;            // a scenario mesh or file; empty: the host's own panel
+    std::string panelTexture;         // background of the host's panel (under Textures\);
+                                      // empty: a surface made and filled by the host
+    double panelScale = 1.0;
+    std::optional<VECTOR3> panelOffset;  // x, y in window pixels; none: the bottom left
+    bool mfds = false;                // 11 MFD surfaces, redrawn every frame
+    std::vector<int> missingMfds;     // MFDs the host does not make (GetMFDSurface: none)
+    int mfdSize = 256;
+    bool hud = false;                 // a sketchpad on the back buffer every frame
+    bool blits = false;               // fills and blits between MFD surfaces every frame
+    std::vector<int> dcFrames;        // frames with AcquireSurfaceDC on the back buffer
+};
+
 // ---------------------------------------------------------------------------------------------
 // Timeline
 // ---------------------------------------------------------------------------------------------
@@ -253,11 +289,15 @@ struct Scenario {
     VideoSpec video;
     std::vector<ClientFileSpec> clientFiles;
     std::vector<BodySpec> bodies;  // the star first
+    std::vector<MeshSpec> meshes;
     std::vector<VesselSpec> vessels;
     std::string focus;             // empty: the first vessel
     CameraSpec camera;
     std::string debugString;
+    OverlaySpec overlay;
     std::vector<TimelineEvent> timeline;  // sorted by frame, file order within a frame
+
+    const MeshSpec* FindMesh(const std::string& name) const;
 };
 
 // Reads a scenario from JSON text. On failure returns nothing and error names the place

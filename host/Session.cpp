@@ -132,7 +132,7 @@ private:
     vdx::GraphicsClient* Client() const { return Runtime().client; }
     bool ApplyEvents(int frame, bool& shotHere);
     void ApplyEvent(const TimelineEvent& e, bool& shotHere);
-    void LoadVesselMeshes(VdxVesselState& vessel);
+    void PrepareVessel(VdxVesselState& vessel);
     void OpenPopup();
     void ClosePopups();
     bool TakeScreenshot(int frame);
@@ -172,8 +172,10 @@ int Run::Execute()
         status = kExitClient;
     }
     if (status == kExitOk) {
-        for (int i = 0; i < rt.world.VesselCount(); ++i) LoadVesselMeshes(*rt.world.Vessel(i));
-        rt.overlay->BeginRun(*Client());
+        for (int i = 0; i < rt.world.VesselCount(); ++i) PrepareVessel(*rt.world.Vessel(i));
+        RECT rc = {};
+        GetClientRect(window, &rc);
+        rt.overlay->BeginRun(*Client(), rt.scenario.overlay, rc.right, rc.bottom);
         TheWatchdog().Progress("BuildVisuals");
         Client()->BuildVisuals();
         Client()->clbkSimulationStart(0);
@@ -248,7 +250,7 @@ void Run::ApplyEvent(const TimelineEvent& e, bool& shotHere)
             break;
         }
         rt.world.Update(rt.clock.Time(), 0.0);
-        LoadVesselMeshes(*v);
+        PrepareVessel(*v);
         Log().Printf("host: vessel %s created", v->name.c_str());
         Client()->NotifyVesselCreated(v);
         break;
@@ -311,9 +313,16 @@ void Run::ApplyEvent(const TimelineEvent& e, bool& shotHere)
     }
 }
 
-void Run::LoadVesselMeshes(VdxVesselState& vessel)
+// Meshes and exhaust textures of a vessel, once the client can make surfaces.
+void Run::PrepareVessel(VdxVesselState& vessel)
 {
     HostRuntime& rt = Runtime();
+    for (size_t i = 0; i < vessel.spec.exhausts.size(); ++i) {
+        const std::string& texture = vessel.spec.exhausts[i].texture;
+        if (!texture.empty() && rt.client) {
+            vessel.exhaustTextures[i] = rt.client->RequestTexture(texture.c_str(), TEXREQ_SHARED);
+        }
+    }
     for (size_t i = 0; i < vessel.spec.meshes.size(); ++i) {
         const MeshRefSpec& ref = vessel.spec.meshes[i];
         MESHHANDLE mesh = LoadMeshForClient(ref.file);

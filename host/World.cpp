@@ -114,6 +114,7 @@ VdxVesselState* World::MakeVessel(const VesselSpec& spec, std::string& error)
     v->exhaustPosition.resize(n);
     v->exhaustDirection.resize(n);
     v->exhaustLevel.resize(n);
+    v->exhaustTextures.assign(n, nullptr);
     for (size_t i = 0; i < n; ++i) {
         v->exhaustPosition[i] = spec.exhausts[i].position;
         v->exhaustDirection[i] = Normalised(spec.exhausts[i].direction);

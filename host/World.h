@@ -61,6 +61,7 @@ struct VdxVesselState : VdxObject {
     std::vector<VECTOR3> exhaustPosition;
     std::vector<VECTOR3> exhaustDirection;
     std::vector<double> exhaustLevel;
+    std::vector<SURFHANDLE> exhaustTextures;  // from the client; none: its default flame
     std::vector<VECTOR3> beaconPosition;
     std::vector<VECTOR3> beaconColour;
     std::vector<BEACONLIGHTSPEC> beacons;

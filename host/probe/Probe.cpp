@@ -10,13 +10,19 @@
 //                             missing key and a missing file, and log what came back
 //   QueryParams = 1           in BuildVisuals: log the world (bodies, vessels, camera, params)
 //   HangInFrame = N           RenderFrame number N (0-based) sleeps for ten minutes
+//   Surfaces = 1              MakeSurface gives surfaces (records of their size, no pixels) and
+//                             OpenSketchpad a pad on them or on the back buffer
+//   PadLog = 1                the pads log their primitives (the base Sketchpad builds TextBox,
+//                             PolyPolygon and PolyPolyline from them)
 #include "sdk/VandrelAPI.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +41,45 @@ void Say(const char* format, ...)
     va_end(args);
     vdxWriteLog(text);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Surfaces and pads without pixels
+// ---------------------------------------------------------------------------------------------
+
+struct ProbeSurface {
+    unsigned width;
+    unsigned height;
+};
+
+// A pad of fixed 8 x 16 pixel characters that logs what it is asked to draw. It keeps the
+// host's TextBox, PolyPolygon and PolyPolyline, which call the primitives below.
+class ProbePad : public vdx::Sketchpad {
+public:
+    ProbePad(SURFHANDLE s, bool logging) : Sketchpad(s), log(logging) {}
+
+    uint32_t GetCharacterSize() override { return (8u << 16) | 16u; }
+    uint32_t GetTextWidth(const char* text, int length) override
+    {
+        if (!text) return 0;
+        return 8u * static_cast<uint32_t>(length > 0 ? length : static_cast<int>(std::strlen(text)));
+    }
+    bool PrintText(int x, int y, const char* text, int length) override
+    {
+        if (log) Say("pad PrintText %d %d [%.*s]", x, y, length, text);
+        return true;
+    }
+    void DrawPolygon(const vdx::IVECTOR2* points, int count) override
+    {
+        if (log) Say("pad DrawPolygon %d first %d,%d", count, points[0].x, points[0].y);
+    }
+    void DrawPolyline(const vdx::IVECTOR2* points, int count) override
+    {
+        if (log) Say("pad DrawPolyline %d first %d,%d", count, points[0].x, points[0].y);
+    }
+
+private:
+    bool log;
+};
 
 COLORREF ToColorRef(uint32_t rgb)
 {
@@ -72,12 +117,20 @@ public:
             flag = 0;
             if (vdxReadItem_int(f, "QueryParams", flag)) queryParams = flag != 0;
             vdxReadItem_int(f, "HangInFrame", hangInFrame);
+            flag = 0;
+            if (vdxReadItem_int(f, "Surfaces", flag)) withSurfaces = flag != 0;
+            flag = 0;
+            if (vdxReadItem_int(f, "PadLog", flag)) padLog = flag != 0;
             vdxCloseFile(f, FILE_IN);
         }
         Say("constructed (window %dx%d)", videoSettings.width, videoSettings.height);
     }
 
-    ~Probe() override { Say("destroyed"); }
+    ~Probe() override
+    {
+        for (ProbeSurface* s : surfaces) delete s;
+        Say("destroyed");
+    }
 
     // --- vdx::Module -----------------------------------------------------------------------
     void clbkSimulationStart(int mode) override { Say("clbkSimulationStart %d", mode); }
@@ -103,7 +156,10 @@ public:
     SURFHANDLE RequestTexture(const char* name, int flags) override
     {
         Say("RequestTexture %s %d", name ? name : "(none)", flags);
-        return nullptr;
+        if (!withSurfaces) return nullptr;
+        auto* s = new ProbeSurface{1, 1};
+        surfaces.push_back(s);
+        return reinterpret_cast<SURFHANDLE>(s);
     }
     bool DropTexture(SURFHANDLE) override { Say("DropTexture"); return false; }
     bool ChangeMeshTexture(DEVMESHHANDLE, unsigned i, SURFHANDLE) override { Say("ChangeMeshTexture %u", i); return false; }
@@ -146,12 +202,46 @@ public:
     bool QueryFullscreen() const override { Say("QueryFullscreen"); return GraphicsClient::QueryFullscreen(); }
     void QueryViewportSize(unsigned* w, unsigned* h) const override { Say("QueryViewportSize"); GraphicsClient::QueryViewportSize(w, h); }
     bool QueryRenderParameter(int n, int*) const override { Say("QueryRenderParameter %d", n); return false; }
-    void DrawPanelMesh(SURFHANDLE*, MESHHANDLE m, const MATRIX3&, bool) override { Say("DrawPanelMesh %u groups", vdxMeshGroupCount(m)); }
+    void DrawPanelMesh(SURFHANDLE* panelSurfaces, MESHHANDLE m, const MATRIX3& t, bool) override
+    {
+        // What the client would draw: groups with an MFD that exists or a panel surface.
+        unsigned groups = vdxMeshGroupCount(m);
+        unsigned mfds = 0;
+        unsigned hidden = 0;
+        unsigned surfaced = 0;
+        for (unsigned g = 0; g < groups; ++g) {
+            const MESHGROUP* grp = vdxMeshGroup(m, g);
+            if (grp->UsrFlag & GRPFLAG_HIDDEN) {
+                ++hidden;
+            } else if (static_cast<uint32_t>(grp->TexIdx) >= PANEL_MFD_TEXIDX_FIRST) {
+                mfds += GetMFDSurface(static_cast<int>(static_cast<uint32_t>(grp->TexIdx) - PANEL_MFD_TEXIDX_FIRST)) ? 1 : 0;
+            } else if (panelSurfaces && grp->TexIdx >= 0 && IsSurface(panelSurfaces[grp->TexIdx])) {
+                ++surfaced;
+            }
+        }
+        Say("DrawPanelMesh %u groups, %u MFDs, %u surfaces, %u hidden, sx %g tx %g sy %g ty %g", groups, mfds,
+            surfaced, hidden, t.m11, t.m13, t.m22, t.m23);
+    }
     SURFHANDLE MakeSurfaceFromBitmap(HBITMAP) override { Say("MakeSurfaceFromBitmap"); return nullptr; }
     SURFHANDLE MakeSurfaceWithAttributes(unsigned w, unsigned h, unsigned a) override { Say("MakeSurfaceWithAttributes %u %u %u", w, h, a); return nullptr; }
-    SURFHANDLE MakeSurface(unsigned w, unsigned h) override { Say("MakeSurface %u %u", w, h); return nullptr; }
+    SURFHANDLE MakeSurface(unsigned w, unsigned h) override
+    {
+        Say("MakeSurface %u %u", w, h);
+        if (!withSurfaces || w == 0 || h == 0) return nullptr;
+        auto* s = new ProbeSurface{w, h};
+        surfaces.push_back(s);
+        return reinterpret_cast<SURFHANDLE>(s);
+    }
     void AddSurfaceReference(SURFHANDLE) override { Say("AddSurfaceReference"); }
-    bool DropSurface(SURFHANDLE) override { Say("DropSurface"); return true; }
+    bool DropSurface(SURFHANDLE s) override
+    {
+        auto it = std::find(surfaces.begin(), surfaces.end(), reinterpret_cast<ProbeSurface*>(s));
+        Say("DropSurface%s", it == surfaces.end() ? " (unknown)" : "");
+        if (it == surfaces.end()) return false;
+        delete *it;
+        surfaces.erase(it);
+        return true;
+    }
     bool QuerySurfaceSize(SURFHANDLE, unsigned*, unsigned*) const override { Say("QuerySurfaceSize"); return false; }
     bool ApplyColourKey(SURFHANDLE, uint32_t k) override { Say("ApplyColourKey 0x%08X", k); return false; }
     uint32_t ComposeDeviceColour(uint8_t r, uint8_t g, uint8_t b) const override
@@ -165,8 +255,17 @@ public:
     bool FillRectangle(SURFHANDLE, int, int, int, int, uint32_t c) override { Say("FillRectangle 0x%08X", c); return false; }
     bool FillWhole(SURFHANDLE, uint32_t c) override { Say("FillWhole 0x%08X", c); return false; }
     bool CopyBitmapToSurface(SURFHANDLE, HBITMAP, int, int, int, int) override { Say("CopyBitmapToSurface"); return false; }
-    vdx::Sketchpad* OpenSketchpad(SURFHANDLE) override { Say("OpenSketchpad"); return nullptr; }
-    void CloseSketchpad(vdx::Sketchpad*) override { Say("CloseSketchpad"); }
+    vdx::Sketchpad* OpenSketchpad(SURFHANDLE s) override
+    {
+        Say("OpenSketchpad %s", s ? (IsSurface(s) ? "surface" : "unknown") : "back buffer");
+        if (!withSurfaces || (s && !IsSurface(s))) return nullptr;
+        return new ProbePad(s, padLog);
+    }
+    void CloseSketchpad(vdx::Sketchpad* pad) override
+    {
+        Say("CloseSketchpad");
+        delete pad;
+    }
     vdx::Font* MakeFont(int h, bool p, const char* face, vdx::FontStyle s, int o) const override
     {
         Say("MakeFont %d %d %s %d %d", h, p ? 1 : 0, face ? face : "", static_cast<int>(s), o);
@@ -234,6 +333,11 @@ public:
     }
 
 private:
+    bool IsSurface(SURFHANDLE s) const
+    {
+        return std::find(surfaces.begin(), surfaces.end(), reinterpret_cast<ProbeSurface*>(s)) != surfaces.end();
+    }
+
     static std::string Name(OBJHANDLE object)
     {
         char name[64] = {};
@@ -308,10 +412,44 @@ private:
             vdxGetGlobalPos(b, p);
             Say("body %d %s type %d radius %.0f atmosphere %d pos %.4g %.4g %.4g", i, Name(b).c_str(),
                 vdxGetObjectType(b), vdxGetSize(b), vdxPlanetHasAtmosphere(b) ? 1 : 0, p.x, p.y, p.z);
+            int maxLevel = -99;
+            bool clouds = false;
+            float shadow = -1.0f;
+            double fog[6] = {};
+            if (vdxGetObjectParam(b, OBJPRM_PLANET_SURFACEMAXLEVEL, &maxLevel) &&
+                vdxGetObjectParam(b, OBJPRM_PLANET_HASCLOUDS, &clouds) &&
+                vdxGetObjectParam(b, OBJPRM_PLANET_CLOUDSHADOWCOL, &shadow) &&
+                vdxGetObjectParam(b, OBJPRM_PLANET_FOGPARAM, fog)) {
+                Say("body %s params maxLevel %d clouds %d shadow %.2f fog %g %g %g", Name(b).c_str(), maxLevel,
+                    clouds ? 1 : 0, shadow, fog[0], fog[1], fog[2]);
+            }
+            if (const ATMCONST* atm = vdxGetPlanetAtmConstants(b)) {
+                ATMPARAM at = {};
+                vdxGetPlanetAtmParams(b, vdxGetSize(b) + 1000.0, &at);
+                Say("body %s atmosphere p0 %.0f rho0 %.3f horizon %.0f, at 1 km p %.0f rho %.4f", Name(b).c_str(),
+                    atm->p0, atm->rho0, atm->horizonalt, at.p, at.rho);
+            }
         }
         for (int i = 0; i < vdxGetVesselCount(); ++i) {
-            OBJHANDLE v = vdxGetVesselByIndex(i);
-            Say("vessel %d %s", i, Name(v).c_str());
+            OBJHANDLE h = vdxGetVesselByIndex(i);
+            VESSEL* v = vdxGetVesselInterface(h);
+            Say("vessel %d %s class %s meshes %u exhausts %u lights %u", i, Name(h).c_str(),
+                v->GetClassNameA() ? v->GetClassNameA() : "(none)", v->GetMeshCount(), v->GetExhaustCount(),
+                v->LightEmitterCount());
+            for (unsigned m = 0; m < v->GetMeshCount(); ++m) {
+                MESHHANDLE t = v->GetMeshTemplate(m);
+                MESHHANDLE copy = t ? nullptr : v->CopyMeshFromTemplate(m);
+                MESHHANDLE mesh = t ? t : copy;
+                Say("vessel %s mesh %u %s visibility 0x%X %s groups %u materials %u textures %u", Name(h).c_str(), m,
+                    v->GetMeshName(m), v->GetMeshVisibilityMode(m), t ? "template" : (copy ? "copy" : "none"),
+                    vdxMeshGroupCount(mesh), vdxMeshMaterialCount(mesh), vdxMeshTextureCount(mesh));
+                for (unsigned g = 0; g < vdxMeshGroupCount(mesh); ++g) {
+                    const MESHGROUPEX* grp = vdxMeshGroupEx(mesh, g);
+                    Say("  group %u vertices %u indices %u material %d texture %d flags 0x%X texture2 %d", g, grp->nVtx,
+                        grp->nIdx, grp->MtrlIdx, grp->TexIdx, grp->UsrFlag, grp->TexIdxEx);
+                }
+                if (copy) vdxDeleteMesh(copy);
+            }
         }
         VECTOR3 c;
         vdxCameraGlobalPos(c);
@@ -319,6 +457,20 @@ private:
             vdxCameraAperture());
         const void* ambient = GetConfigParam(CFGPRM_AMBIENTLEVEL);
         Say("config ambient %u", ambient ? *static_cast<const uint32_t*>(ambient) : 9999u);
+        char path[MAX_PATH] = {};
+        bool found = TexturePath("host_test_texture.dds", path);
+        const char* file = std::strrchr(path, '\\');
+        Say("TexturePath host_test_texture.dds: %d %s", found ? 1 : 0, file ? file + 1 : path);
+        Say("TexturePath no_such_texture.dds: %d", TexturePath("no_such_texture.dds", path) ? 1 : 0);
+        HBITMAP splash = LoadBitmapA(vdxGetVandrelInstance(), MAKEINTRESOURCEA(273));
+        BITMAP info = {};
+        if (splash && GetObjectA(splash, sizeof info, &info)) {
+            Say("splash bitmap %ldx%ld %u bpp, rows of %ld bytes", info.bmWidth, info.bmHeight, info.bmBitsPixel,
+                info.bmWidthBytes);
+        } else {
+            Say("splash bitmap missing");
+        }
+        if (splash) DeleteObject(splash);
     }
 
     HWND window = nullptr;
@@ -330,6 +482,9 @@ private:
     bool queryParams = false;
     int hangInFrame = -1;
     int frameCount = 0;
+    bool withSurfaces = false;
+    bool padLog = false;
+    std::vector<ProbeSurface*> surfaces;
 };
 
 Probe* g_probe = nullptr;

@@ -3,6 +3,7 @@
 #include "host/DateCode.h"
 #include "host/HostMath.h"
 #include "host/ItemFile.h"
+#include "host/ObjMesh.h"
 #include "host/Options.h"
 #include "host/Scenario.h"
 #include "host/SimClock.h"
@@ -450,4 +451,187 @@ TEST(SimClock, FixedStepsAndPause)
     c.Advance();
     EXPECT_DOUBLE_EQ(c.Mjd(), 51545.5 + 0.5 / 86400.0);
     EXPECT_EQ(c.Frame(), 4u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Meshes from OBJ / MTL
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// A quad with texture coordinates and a normal, and a triangle without normals, in a second
+// material; then an object with one more triangle.
+const char* kObj = R"(mtllib box.mtl
+o Hull
+v 0 0 0
+v 2 0 0
+v 0 1 0
+v 2 1 0
+v 0 0 3
+vt 0 0
+vt 1 0
+vt 0 1
+vt 1 1
+vn 0 0 1
+usemtl Paint
+f 1/1/1 2/2/1 4/4/1 3/3/1
+usemtl Glass
+f 1 5 2
+o Fin
+usemtl Paint
+f 1/1 2/2 3/3
+)";
+
+const char* kMtl = R"(newmtl Paint
+Kd 1 0.5 0
+Ka 0.1 0.1 0.1
+Ks 0.2 0.2 0.2
+Ke 0 0 0.5
+Ns 20
+map_Kd hull.dds
+newmtl Glass
+Kd 0 0 1
+d 0.25
+)";
+
+}  // namespace
+
+TEST(ObjMesh, GroupsMaterialsTexturesAndFrames)
+{
+    VdxMesh mesh;
+    std::string error;
+    ASSERT_TRUE(ReadObjText(kObj, kMtl, mesh, error)) << error;
+    ASSERT_EQ(mesh.groups.size(), 3u);
+    EXPECT_EQ(mesh.groupNames, (std::vector<std::string>{"Hull/Paint", "Hull/Glass", "Fin"}));
+    EXPECT_EQ(mesh.textureNames, (std::vector<std::string>{"hull.dds"}));
+
+    // Quad: 4 shared vertices, 2 triangles; positions mirrored in z, v flipped.
+    const MESHGROUPEX& quad = mesh.groups[0];
+    ASSERT_EQ(quad.nVtx, 4u);
+    ASSERT_EQ(quad.nIdx, 6u);
+    EXPECT_EQ(quad.MtrlIdx, 0);
+    EXPECT_EQ(quad.TexIdx, 0);
+    EXPECT_EQ(quad.TexIdxEx, -1);
+    EXPECT_FLOAT_EQ(quad.Vtx[0].nz, -1.0f);
+    EXPECT_FLOAT_EQ(quad.Vtx[0].tv, 1.0f);  // OBJ v = 0 is the bottom
+    EXPECT_FLOAT_EQ(quad.Vtx[1].tu, 1.0f);
+    // Front faces keep facing their normal: with the reversed winding, cross(b - a, c - a) of
+    // every triangle points along the vertex normals (-z after mirroring).
+    for (uint32_t t = 0; t < quad.nIdx; t += 3) {
+        const NTVERTEX& a = quad.Vtx[quad.Idx[t]];
+        const NTVERTEX& b = quad.Vtx[quad.Idx[t + 1]];
+        const NTVERTEX& c = quad.Vtx[quad.Idx[t + 2]];
+        VECTOR3 n = Cross(VECTOR3{b.x - a.x, b.y - a.y, b.z - a.z}, VECTOR3{c.x - a.x, c.y - a.y, c.z - a.z});
+        EXPECT_LT(n.z, 0.0) << "triangle " << t / 3;
+    }
+
+    // The triangle without normals gets its face normal: OBJ (0,0,0) (0,0,3) (2,0,0) faces +y.
+    const MESHGROUPEX& glass = mesh.groups[1];
+    ASSERT_EQ(glass.nVtx, 3u);
+    EXPECT_EQ(glass.MtrlIdx, 1);
+    EXPECT_EQ(glass.TexIdx, -1);
+    EXPECT_NEAR(glass.Vtx[0].ny, 1.0f, 1e-6);
+    EXPECT_FLOAT_EQ(glass.Vtx[1].z, -3.0f);
+
+    ASSERT_EQ(mesh.materials.size(), 2u);
+    const MATERIAL& paint = mesh.materials[0];
+    EXPECT_FLOAT_EQ(paint.diffuse.g, 0.5f);
+    EXPECT_FLOAT_EQ(paint.diffuse.a, 1.0f);
+    EXPECT_FLOAT_EQ(paint.ambient.r, 0.1f);
+    EXPECT_FLOAT_EQ(paint.emissive.b, 0.5f);
+    EXPECT_FLOAT_EQ(paint.power, 20.0f);
+    EXPECT_FLOAT_EQ(mesh.materials[1].diffuse.a, 0.25f);
+    EXPECT_FLOAT_EQ(mesh.materials[1].ambient.a, 0.25f);
+
+    // The scenario's group settings: flags, a second texture, a panel MFD, by name or number.
+    MeshSpec spec;
+    spec.name = "Box";
+    MeshGroupSpec byName;
+    byName.name = "Hull/Glass";
+    byName.userFlags = GRPFLAG_UNLIT;
+    byName.texture2 = "night.dds";
+    byName.texture2Weight = 0.7;
+    MeshGroupSpec byNumber;
+    byNumber.index = 2;
+    byNumber.mfd = 4;
+    spec.groups = {byName, byNumber};
+    ASSERT_TRUE(ApplyGroupSpecs(spec, mesh, error)) << error;
+    EXPECT_EQ(mesh.groups[1].UsrFlag, GRPFLAG_UNLIT);
+    EXPECT_EQ(mesh.groups[1].TexIdxEx, 1);
+    EXPECT_FLOAT_EQ(mesh.groups[1].TexMixEx, 0.7f);
+    EXPECT_EQ(mesh.textureNames.size(), 2u);
+    EXPECT_EQ(static_cast<uint32_t>(mesh.groups[2].TexIdx), PANEL_MFD_TEXIDX_FIRST + 4);
+
+    MeshGroupSpec unknown;
+    unknown.name = "Wing";
+    spec.groups = {unknown};
+    EXPECT_FALSE(ApplyGroupSpecs(spec, mesh, error));
+    EXPECT_NE(error.find("no group \"Wing\""), std::string::npos) << error;
+
+    // A copy owns its own arrays: writing into it leaves the original alone.
+    std::unique_ptr<VdxMesh> copy = CloneMesh(mesh);
+    copy->groups[0].Vtx[0].x = 42.0f;
+    EXPECT_FLOAT_EQ(mesh.groups[0].Vtx[0].x, 0.0f);
+    EXPECT_NE(copy->groups[0].Vtx, mesh.groups[0].Vtx);
+}
+
+TEST(ObjMesh, BadFilesAreRefused)
+{
+    struct Case {
+        const char* obj;
+        const char* error;
+    } cases[] = {
+        {"", "no faces"},
+        {"v 0 0 0\nv 1 0 0\n", "no faces"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/7 3/1\n", "does not exist"},
+    };
+    for (const Case& c : cases) {
+        VdxMesh mesh;
+        std::string error;
+        EXPECT_FALSE(ReadObjText(c.obj, "", mesh, error)) << c.obj;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.obj << " gave: " << error;
+    }
+    // Faces that name vertices beyond the list: refused by the reader or by the host, never
+    // read past the end.
+    VdxMesh mesh;
+    std::string error;
+    EXPECT_FALSE(ReadObjText("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n", "", mesh, error));
+}
+
+TEST(Scenario, MeshesAndOverlay)
+{
+    std::string error;
+    auto s = ParseScenario(R"({
+        "meshes": [{"name": "Box", "file": "box.obj",
+                    "groups": [{"group": "Hull", "userFlags": 2}, {"group": 3, "mfd": 10}]}],
+        "overlay": {"panel": {"scale": 0.5, "offset": [10, 20]}, "mfds": true, "missingMfds": [3],
+                    "hud": true, "dcFrames": [1, 4]}
+    })", error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_NE(s->FindMesh("Box"), nullptr);
+    EXPECT_EQ(s->FindMesh("Box")->groups[1].index, 3);
+    EXPECT_EQ(s->FindMesh("Box")->groups[1].mfd.value_or(-1), 10);
+    EXPECT_EQ(s->FindMesh("Box")->groups[0].userFlags.value_or(0), 2u);
+    EXPECT_TRUE(s->overlay.panel);
+    EXPECT_DOUBLE_EQ(s->overlay.panelScale, 0.5);
+    EXPECT_DOUBLE_EQ(s->overlay.panelOffset->y, 20.0);
+    EXPECT_EQ(s->overlay.missingMfds, std::vector<int>{3});
+    EXPECT_EQ(s->overlay.dcFrames, (std::vector<int>{1, 4}));
+    EXPECT_FALSE(s->overlay.blits);
+
+    struct Case {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"({"meshes": [{"name": "A", "groups": [{"userFlags": 2}]}]})", "meshes[0].groups[0].group"},
+        {R"({"meshes": [{"name": "A", "groups": [{"group": 0, "mfd": 11}]}]})", "mfd: expected a whole number from 0 to 10"},
+        {R"({"meshes": [{"name": "A", "groups": [{"group": 0, "mfd": 1, "surface": 0}]}]})", "not both"},
+        {R"({"meshes": [{"name": "A"}, {"name": "A"}]})", "meshes[1].name"},
+        {R"({"overlay": {"missingMfds": [11]}})", "overlay.missingMfds"},
+        {R"({"overlay": {"panel": {"offset": [1]}}})", "overlay.panel.offset"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(ParseScenario(c.json, error)) << c.json;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " gave: " << error;
+    }
 }

@@ -228,3 +228,93 @@ TEST(HostRun, AHungFrameEndsTheProcess)
     EXPECT_TRUE(r.timedOut);
     EXPECT_TRUE(r.LogHas("probe: hanging in RenderFrame")) << Dump(r);
 }
+
+TEST(HostRun, MeshesAndOverlayReachTheClient)
+{
+    // A mesh file of the test's own in the runtime's Meshes folder.
+    const std::string meshes = RuntimeDir() + "\\Meshes";
+    CreateDirectoryA(meshes.c_str(), nullptr);
+    {
+        std::ofstream obj(meshes + "\\host_test_box.obj", std::ios::binary | std::ios::trunc);
+        obj << "mtllib host_test_box.mtl\no Hull\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n"
+               "usemtl Paint\nf 1 2 4 3\nusemtl Glass\nf 1 3 2\n";
+        std::ofstream mtl(meshes + "\\host_test_box.mtl", std::ios::binary | std::ios::trunc);
+        mtl << "newmtl Paint\nKd 1 0 0\nmap_Kd hull.dds\nnewmtl Glass\nKd 0 0 1\nd 0.5\n";
+        std::ofstream texture(RuntimeDir() + "\\Textures\\host_test_texture.dds", std::ios::binary | std::ios::trunc);
+        texture << "DDS ";
+    }
+    HostRunOptions o;
+    o.name = "overlay";
+    HostRunResult r = RunHostScenarioText(R"({"frames": 2, )" +
+        ProbeConfig(R"("Surfaces": 1, "PadLog": 1, "QueryParams": 1)") + R"(,
+        "meshes": [{"name": "Box", "file": "host_test_box",
+                    "groups": [{"group": "Hull/Glass", "userFlags": 4, "texture2": "night.dds", "texture2Weight": 0.7}]}],
+        "vessels": [{"name": "A", "position": [1e9, 0, 0],
+                     "meshes": [{"file": "Box"}, {"file": "host_test_box", "use": "copy", "visibility": 6},
+                                {"file": "no_such_mesh"}],
+                     "exhausts": [{"texture": "Exhaust2.dds"}]}],
+        "bodies": [{"name": "Sun", "type": "star"},
+                   {"name": "Earth", "position": [1.5e11, 0, 0],
+                    "params": {"maxLevel": 14, "clouds": true, "cloudShadowDepth": 0.8, "fog": {"density0": 1e-4, "altitude": 5000}},
+                    "atmosphere": {"scaleHeight": 10000, "horizonAlt": 150000}}],
+        "overlay": {"panel": true, "mfds": true, "missingMfds": [3], "hud": true, "blits": true, "dcFrames": [1]},
+        "timeline": [{"frame": 1, "popupsChanged": true}]})",
+                                          o);
+    ASSERT_EQ(r.exitCode, 0) << Dump(r);
+
+    // Textures go through the client, shared; a persistent template is announced.
+    EXPECT_TRUE(r.LogInOrder({"probe: clbkCreateRenderWindow", "probe: RequestTexture Exhaust2.dds 8",
+                              "probe: RequestTexture hull.dds 8", "probe: RequestTexture night.dds 8",
+                              "probe: KeepMeshTemplate 2 groups", "probe: BuildVisuals"}))
+        << Dump(r);
+    EXPECT_TRUE(r.LogHas("host: mesh no_such_mesh: no file Meshes\\no_such_mesh.obj"));
+    // The vessel's meshes as the client reads them through VESSEL and the mesh functions.
+    EXPECT_TRUE(r.LogHas("probe: vessel A mesh 0 Box visibility 0x1 template groups 2 materials 2 textures 2"));
+    EXPECT_TRUE(r.LogHas("probe:   group 1 vertices 3 indices 3 material 1 texture -1 flags 0x4 texture2 1"));
+    EXPECT_TRUE(r.LogHas("probe: vessel A mesh 1 host_test_box visibility 0x6 copy groups 2 materials 2 textures 1"));
+    EXPECT_TRUE(r.LogHas("probe: vessel A mesh 2 no_such_mesh visibility 0x1 none groups 0"));
+    EXPECT_FALSE(r.LogHas("host: vdxDeleteMesh with an unknown mesh")) << "the copy was the client's to delete";
+
+    // Body parameters and atmospheres, texture paths, the splash resource, popups.
+    EXPECT_TRUE(r.LogHas("probe: body Earth params maxLevel 14 clouds 1 shadow 0.80 fog 0.0001 0 5000")) << Dump(r);
+    EXPECT_TRUE(r.LogHas("probe: body Earth atmosphere p0 101325 rho0 1.225 horizon 150000, at 1 km p 91683 rho 1.1084"))
+        << Dump(r);
+    EXPECT_TRUE(r.LogHas("probe: TexturePath host_test_texture.dds: 1 host_test_texture.dds"));
+    EXPECT_TRUE(r.LogHas("probe: TexturePath no_such_texture.dds: 0"));
+    // LoadBitmapA gives the picture in the display's depth (24 or 32 bits).
+    EXPECT_TRUE(r.LogHas("probe: splash bitmap 512x256 ")) << Dump(r);
+    EXPECT_TRUE(r.LogInOrder({"probe: RenderFrame t=0.000", "host: popup window opened",
+                              "probe: NotePopupsChanged (1 popup windows)", "probe: RenderFrame t=0.020"}));
+
+    // Ten of the eleven MFDs, the panel's background, the drawing tools.
+    EXPECT_EQ(r.CountLines("probe: MakeSurface 256 256"), 10u);
+    EXPECT_EQ(r.CountLines("probe: MakeSurface 1280 256"), 1u);
+    EXPECT_TRUE(r.LogInOrder({"probe: MakeFont", "probe: MakeFont", "probe: MakePen 1 1 0x00FF00",
+                              "probe: MakePen 2 1 0x00FFFF", "probe: MakeBrush", "probe: BuildVisuals"}));
+    // Each frame: the panel with its ten MFDs, its background and the hidden group, at the
+    // bottom of the 720-pixel window; a HUD on the back buffer.
+    EXPECT_EQ(r.CountLines("probe: DrawPanelMesh 13 groups, 10 MFDs, 1 surfaces, 1 hidden, sx 1 tx 0 sy 1 ty 464"), 2u);
+    EXPECT_EQ(r.CountLines("probe: OpenSketchpad back buffer"), 2u);
+    EXPECT_EQ(r.CountLines("probe: OpenSketchpad surface"), 2u * 10u);
+    // TextBox from the base Sketchpad: words wrapped to the 112-pixel box (8-pixel characters),
+    // 16-pixel lines, and what does not fit above the box's bottom is left out.
+    EXPECT_TRUE(r.LogInOrder({"probe: pad PrintText 136 200 [Vandrel]", "probe: pad PrintText 136 216 [reference]",
+                              "probe: pad PrintText 136 232 [host: text box]"}))
+        << Dump(r);
+    EXPECT_FALSE(r.LogHas("[with words]"));
+    // PolyPolyline and PolyPolygon from the base: one primitive per part, in order.
+    EXPECT_TRUE(r.LogInOrder({"probe: pad DrawPolygon 7", "probe: pad DrawPolyline 3 first 136,136",
+                              "probe: pad DrawPolyline 2 first 136,168", "probe: pad DrawPolygon 3 first 8,216",
+                              "probe: pad DrawPolygon 3 first 48,216"}))
+        << Dump(r);
+    // Blits and fills between MFDs; the device context only on frame 1.
+    EXPECT_TRUE(r.LogInOrder({"probe: FillRectangle 0xFFE02020", "probe: BlitRectangle 0", "probe: BlitScaled 0",
+                              "probe: ApplyColourKey 0xFFE02020", "probe: BlitAt 1"}));
+    EXPECT_EQ(r.CountLines("probe: AcquireSurfaceDC"), 1u);
+    EXPECT_TRUE(r.LogInOrder({"probe: RenderFrame t=0.020", "probe: AcquireSurfaceDC"}));
+    // Everything made for the run is given back before the render window goes.
+    EXPECT_TRUE(r.LogInOrder({"probe: clbkSimulationEnd", "probe: DropSurface", "probe: DropFont", "probe: DropPen",
+                              "probe: DropBrush", "probe: clbkDestroyRenderWindow"}));
+    EXPECT_EQ(r.CountLines("probe: DropSurface"), 11u);
+    EXPECT_FALSE(r.LogHas("probe: DropSurface (unknown)"));
+}
