@@ -71,7 +71,10 @@ protected:
 
 TEST_F(Panels, GroupsLandWhereTheTransformPutsThem)
 {
-    SURFHANDLE surfaces[3] = {HandleOf(Opaque(0xFF0000u)), nullptr, HandleOf(Opaque(0x0000FFu))};
+    D3D11Surface* released = Opaque(0x00FFFFu);
+    ASSERT_TRUE(manager->ReleaseSurface(released));  // still in memory, no longer held
+    SURFHANDLE surfaces[4] = {HandleOf(Opaque(0xFF0000u)), nullptr, HandleOf(Opaque(0x0000FFu)),
+                              HandleOf(released)};
     D3D11Surface* mfd = manager->CreateSurface(16, 16);
     ASSERT_TRUE(manager->FillSurface(mfd, 0xFF00FF00u));  // alpha 0: the MFD's own alpha is ignored
     host.mfds[0] = mfd;
@@ -84,10 +87,11 @@ TEST_F(Panels, GroupsLandWhereTheTransformPutsThem)
     hidden.group.UsrFlag = GRPFLAG_HIDDEN;
     PanelQuad display(0, 20, 8, 28, int32_t(0xFFFFFFF5u));   // MFD 0
     PanelQuad closedDisplay(20, 20, 28, 28, int32_t(0xFFFFFFF6u));  // MFD 1 is not open
+    PanelQuad dropped(40, 20, 48, 28, 3);            // a surface the host has released
     MESHGROUP* groups[] = {&red.group, &missingSurface.group, &hidden.group, &display.group,
-                           &closedDisplay.group};
+                           &closedDisplay.group, &dropped.group};
     const MATRIX3 transform = {1, 0, 8, 0, 1, 4, 0, 0, 1};
-    ASSERT_TRUE(panels->RenderPanelGroups(surfaces, groups, 5, transform));
+    ASSERT_TRUE(panels->RenderPanelGroups(surfaces, groups, 6, transform));
 
     const std::vector<uint32_t> px = Frame();
     auto at = [&](uint32_t x, uint32_t y) { return px[y * kW + x] & 0x00FFFFFFu; };
@@ -97,6 +101,7 @@ TEST_F(Panels, GroupsLandWhereTheTransformPutsThem)
     EXPECT_EQ(at(32, 8), 0x202020u) << "a hidden group";
     EXPECT_EQ(at(12, 28), 0x00FF00u) << "MFD 0, fully opaque";
     EXPECT_EQ(at(32, 28), 0x202020u) << "a display that is not open";
+    EXPECT_EQ(at(52, 28), 0x202020u) << "a surface that is no longer held";
     // The MFD quad's far texture coordinates are pushed just past its edge.
     EXPECT_FLOAT_EQ(display.vertices[1].tu, 1.002f);
     EXPECT_FLOAT_EQ(display.vertices[2].tv, 1.002f);

@@ -257,6 +257,36 @@ TEST_F(Textures, BlitFromACompressedFileTexture)
     EXPECT_EQ(px[0], 0u);
 }
 
+TEST_F(Textures, RegionsBeyondTheLargestScratchBufferAreRefused)
+{
+    // File textures may be wider than any surface the host can make.
+    WriteDds("Textures\\wide.dds", DdsLayout::A8R8G8B8, Picture(10000, 4, 255), 1);
+    D3D11Surface* wide = manager->LoadTexture("wide.dds", 0);
+    ASSERT_NE(wide->Texture(), nullptr);
+    EXPECT_FALSE(manager->FillRect(wide, 0, 0, 10000, 4, 0xFF00FF00u));
+    EXPECT_FALSE(manager->BlitRect(wide, 0, 0, wide, 0, 0, 10000, 4, 0));
+    EXPECT_TRUE(wide->FromFile()) << "refused before anything was converted";
+    EXPECT_TRUE(manager->FillRect(wide, 0, 0, 4000, 4, 0xFF00FF00u));
+    const std::vector<uint32_t> px = Pixels(wide);
+    EXPECT_EQ(px[3999], 0x0000FF00u);
+    EXPECT_EQ(px[4000] & 0x00FFFFFFu, 0x00000040u) << "the file's picture beyond the fill";
+}
+
+TEST_F(Textures, TwoThreadModeConvertsFileTexturesInsideTheLock)
+{
+    host.settings.twoThreaded = true;
+    WriteDds("Textures\\mesh.dds", DdsLayout::BC1, Picture(8, 8, 255), 0);
+    D3D11Surface* file = manager->LoadTexture("mesh.dds", 0);
+    D3D11Surface* target = manager->CreateSurface(8, 8);
+    ASSERT_TRUE(manager->Blit(target, 0, 0, file, 0));
+    EXPECT_EQ(host.lockEntries, 1) << "the exchange of the texture ran inside SceneLock";
+    EXPECT_EQ(host.lockDepth, 0);
+    EXPECT_FALSE(file->FromFile());
+    EXPECT_EQ(manager->QueuedOperationCount(), 2u) << "the conversion draw, then the blit";
+    manager->RunQueuedOperations();
+    EXPECT_EQ(manager->QueuedOperationCount(), 0u);
+}
+
 TEST_F(Textures, DeviceContextFailureLeavesTheLock)
 {
     host.settings.twoThreaded = true;
