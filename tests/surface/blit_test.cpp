@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -133,6 +134,8 @@ struct KeyCase {
     uint32_t sourceKey, targetKey;
     uint32_t onRed, onGreen;  // what the target shows where the source is red / green
 };
+
+std::ostream& operator<<(std::ostream& os, const KeyCase& c) { return os << c.what; }
 
 class ColourKeys : public SurfaceOps, public ::testing::WithParamInterface<KeyCase> {};
 
