@@ -13,6 +13,10 @@ namespace {
 constexpr const char* kOverlayFile = "Overlay.fx";
 constexpr unsigned kFirstVertexCapacity = 512;
 constexpr unsigned kFirstIndexCapacity = 1024;
+// 16-bit indices reach 65536 vertices; a group claiming more (or more indices than any panel
+// has) is not drawn, so no buffer size can wrap.
+constexpr uint32_t kMaxGroupVertices = 65536;
+constexpr uint32_t kMaxGroupIndices = 1u << 22;
 // Panel groups with texture indices -11 .. -1 show MFD 0 .. 10.
 constexpr uint32_t kFirstMfdIndex = 0xFFFFFFF5u;
 constexpr float kMfdEdgeCoordinate = 1.002f;
@@ -194,6 +198,7 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
         MESHGROUP* group = groups[g];
         if (group == nullptr || (group->UsrFlag & GRPFLAG_HIDDEN) != 0) continue;
         if (group->Vtx == nullptr || group->Idx == nullptr || group->nIdx == 0) continue;
+        if (group->nVtx > kMaxGroupVertices || group->nIdx > kMaxGroupIndices) continue;
         bool mfd = false;
         D3D11Surface* picture = PictureOf(surfaces, *group, mfd);
         if (picture == nullptr) continue;

@@ -5,6 +5,7 @@
 // Host thread only (the sweep runs inside the render callback while the host thread waits).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +19,7 @@ class D3D11Surface;
 // freed slot.
 class SurfaceList {
 public:
-    SurfaceList(std::size_t firstCapacity) { entries.reserve(firstCapacity); }
+    explicit SurfaceList(std::size_t firstCapacity) { entries.reserve(firstCapacity); }
 
     bool Contains(const D3D11Surface* surface) const;
     void Add(D3D11Surface* surface) { entries.push_back(surface); }

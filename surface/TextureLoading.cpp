@@ -143,11 +143,10 @@ std::unique_ptr<D3D11Surface> TextureManager::LoadImageFile(const std::string& p
 // Extended maps
 // ---------------------------------------------------------------------------------------------
 
-bool TextureManager::ReportFoundMap(D3D11Surface* map, const char* format)
+void TextureManager::ReportFoundMap(D3D11Surface* map, const char* format)
 {
     surfaces.Add(map);
     host->SplashMessage(ReportLine(format, map->name, kMapReportSize).c_str(), kReportMapLoaded);
-    return true;
 }
 
 D3D11Surface* TextureManager::LoadNormalMap(const std::string& path)

@@ -225,7 +225,9 @@ void TextureManager::ReleaseSurfaceDC(D3D11Surface* s)
 
 bool TextureManager::MakeRenderable(D3D11Surface* s)
 {
-    if (s == nullptr || !s->fromFile) return true;
+    if (s == nullptr) return true;
+    if (!IsHeld(s)) return false;
+    if (!s->fromFile) return true;
     std::vector<uint32_t> white;
     try {
         white.assign(size_t(s->width) * s->height, 0x00FFFFFFu);

@@ -78,7 +78,8 @@ public:
     HDC AcquireDC(D3D11Surface* s);
     void ReleaseSurfaceDC(D3D11Surface* s);
     // Turns a file texture into a GDI-capable render surface of the same handle; false (and s
-    // unchanged) when the new texture cannot be made.
+    // unchanged) when the new texture cannot be made or s is not held. True for none and for
+    // surfaces that are renderable already.
     bool MakeRenderable(D3D11Surface* s);
 
     // --- fills and blits (SurfaceBlits.cpp): true when performed or queued ---------------------
@@ -112,7 +113,7 @@ private:
     std::unique_ptr<D3D11Surface> MakeGdiSurface(uint32_t w, uint32_t h, const void* bgra);
     void Destroy(D3D11Surface* s);
     bool IsHeld(const D3D11Surface* s) const;  // none, surface list or shared list
-    bool ReportFoundMap(D3D11Surface* map, const char* format);
+    void ReportFoundMap(D3D11Surface* map, const char* format);
 
     // operations (SurfaceBlits.cpp)
     bool MakeRenderableLocked(D3D11Surface* s);
