@@ -194,10 +194,10 @@ void Scene::RenderPass2()
     if (shared && shared->depthOff) context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
     context->RSSetViewports(1, &targets.viewport);
 
-    // Bodies are listed by their visuals' apparent size and render-side distance; a body
-    // without a visual is not listed.
+    // The draw list holds the bodies whose visuals are at least 0.01 in apparent size, and the
+    // stars, by render-side distance, farthest first (SortDrawList). Bodies have no visual yet,
+    // so the list stays empty and no body is drawn.
     drawList.clear();
-    SortDrawList(drawList);
 }
 
 void Scene::RenderPass3()
