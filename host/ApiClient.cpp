@@ -154,7 +154,10 @@ ParticleStream* GraphicsClient::MakeTrackedExhaustStream(PARTICLESTREAMSPEC*, OB
     return nullptr;
 }
 
-ParticleStream* GraphicsClient::MakeReentryStream(PARTICLESTREAMSPEC*, OBJHANDLE) { return nullptr; }
+ParticleStream* GraphicsClient::MakeReentryStream(PARTICLESTREAMSPEC*, OBJHANDLE)
+{
+    return nullptr;
+}
 void* GraphicsClient::clbkCreateAnnotation() { return nullptr; }
 
 LRESULT GraphicsClient::RenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -221,7 +224,10 @@ Font* GraphicsClient::MakeFont(int height, bool proportional, const char* face, 
 }
 
 void GraphicsClient::DropFont(Font* font) const { delete font; }
-Pen* GraphicsClient::MakePen(int style, int width, uint32_t colour) const { return new Pen(style, width, colour); }
+Pen* GraphicsClient::MakePen(int style, int width, uint32_t colour) const
+{
+    return new Pen(style, width, colour);
+}
 void GraphicsClient::DropPen(Pen* pen) const { delete pen; }
 Brush* GraphicsClient::MakeBrush(uint32_t colour) const { return new Brush(colour); }
 void GraphicsClient::DropBrush(Brush* brush) const { delete brush; }

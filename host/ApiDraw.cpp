@@ -74,12 +74,14 @@ bool Sketchpad::TextBox(int x0, int y0, int x1, int y1, const char* text, int le
     size_t pos = 0;
     while (pos <= all.size()) {
         size_t end = all.find('\n', pos);
-        std::string paragraph = all.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        std::string paragraph =
+            all.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         std::string line;
         size_t i = 0;
         while (i < paragraph.size()) {
             size_t next = paragraph.find(' ', i);
-            std::string word = paragraph.substr(i, next == std::string::npos ? std::string::npos : next - i);
+            std::string word =
+                paragraph.substr(i, next == std::string::npos ? std::string::npos : next - i);
             i = next == std::string::npos ? paragraph.size() : next + 1;
             std::string candidate = line.empty() ? word : line + " " + word;
             if (fits(candidate)) {

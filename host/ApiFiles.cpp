@@ -55,7 +55,8 @@ FILEHANDLE vdxOpenFile(const char* name, FileAccessMode mode, PathRoot root)
     std::string path = std::string(RootFolder(root)) + name;
     if (!file->file.Open(path, m)) {
         // A missing file in read mode is ordinary (first start); say so only for writing.
-        if (m != host::ItemFile::Mode::Read) Log().Printf("host: cannot write item file %s", path.c_str());
+        if (m != host::ItemFile::Mode::Read)
+            Log().Printf("host: cannot write item file %s", path.c_str());
         return nullptr;
     }
     FILEHANDLE handle = file.get();

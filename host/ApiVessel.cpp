@@ -96,7 +96,8 @@ bool VESSEL::GetMeshOffset(unsigned index, VECTOR3& offset) const
 
 MESHHANDLE VESSEL::GetMeshTemplate(unsigned index) const
 {
-    if (index >= state->meshTemplates.size() || !state->spec.meshes[index].keepTemplate) return nullptr;
+    if (index >= state->meshTemplates.size() || !state->spec.meshes[index].keepTemplate)
+        return nullptr;
     return state->meshTemplates[index];
 }
 
@@ -121,7 +122,10 @@ unsigned VESSEL::GetAnimPtr(ANIMATION** animations) const
     return 0;
 }
 
-unsigned VESSEL::GetExhaustCount() const { return static_cast<unsigned>(state->exhaustLevel.size()); }
+unsigned VESSEL::GetExhaustCount() const
+{
+    return static_cast<unsigned>(state->exhaustLevel.size());
+}
 
 bool VESSEL::GetExhaustSpec(unsigned index, EXHAUSTSPEC* spec) const
 {

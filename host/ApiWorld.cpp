@@ -180,10 +180,7 @@ double vdxCameraAperture() { return TheWorld().Camera().spec.aperture; }
 void vdxCameraGlobalPos(VECTOR3& position) { position = TheWorld().Camera().position; }
 void vdxCameraRotationMatrix(MATRIX3& rotation) { rotation = TheWorld().Camera().rotation; }
 
-OBJHANDLE vdxCameraProxyGbody()
-{
-    return const_cast<host::HostBody*>(TheWorld().Camera().proxy);
-}
+OBJHANDLE vdxCameraProxyGbody() { return const_cast<host::HostBody*>(TheWorld().Camera().proxy); }
 
 bool vdxCameraInternal() { return TheWorld().Camera().spec.internal; }
 int vdxCameraMode() { return TheWorld().Camera().spec.mode; }

@@ -53,7 +53,8 @@ bool GraphicsClient::TexturePath(const char* fileName, char* path) const
     if (!fileName || !path || !*fileName) return false;
     std::string relative = std::string("Textures\\") + fileName;
     DWORD attributes = GetFileAttributesA(relative.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
     char full[MAX_PATH] = {};
     DWORD length = GetFullPathNameA(relative.c_str(), MAX_PATH, full, nullptr);
     if (length == 0 || length >= MAX_PATH) return false;

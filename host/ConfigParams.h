@@ -10,20 +10,20 @@
 namespace host {
 
 struct HostConfig {
-    int surfaceMaxLevel = 8;      //  1 int: maximum surface resolution level (0: mesh planets)
-    bool surfaceReflect = true;   //  2 water reflections
-    bool surfaceRipple = false;   //  3 water ripples
-    bool surfaceLights = true;    //  4 night lights
-    bool atmHaze = true;          //  7 atmospheric haze
-    bool atmFog = true;           //  8 fog
-    bool clouds = true;           //  9 cloud layers
-    bool cloudShadows = true;     // 10 cloud shadows
-    uint32_t planetariumFlag = 0; // 11 display switches (PLN_*)
+    int surfaceMaxLevel = 8;       //  1 int: maximum surface resolution level (0: mesh planets)
+    bool surfaceReflect = true;    //  2 water reflections
+    bool surfaceRipple = false;    //  3 water ripples
+    bool surfaceLights = true;     //  4 night lights
+    bool atmHaze = true;           //  7 atmospheric haze
+    bool atmFog = true;            //  8 fog
+    bool clouds = true;            //  9 cloud layers
+    bool cloudShadows = true;      // 10 cloud shadows
+    uint32_t planetariumFlag = 0;  // 11 display switches (PLN_*)
     StarRenderPrm starPrm = {0.0, 6.0, 0.1, true};  // 12
-    uint32_t ambientLevel = 15;   // 14 0 .. 255
-    char cSphereTexture[256] = {};// 19 background image name, empty: none
-    double cSphereIntensity = 0.5;// 20
-    bool localLights = true;      // 21 local light sources
+    uint32_t ambientLevel = 15;                     // 14 0 .. 255
+    char cSphereTexture[256] = {};                  // 19 background image name, empty: none
+    double cSphereIntensity = 0.5;                  // 20
+    bool localLights = true;                        // 21 local light sources
 };
 
 // The value of parameter number, none for numbers the host does not have.

@@ -57,6 +57,8 @@ int main(int argc, char** argv)
     if (SUCCEEDED(com)) CoUninitialize();
     Log().Printf("host: exit status %d", status);
     Log().Close();
-    if (status != kExitOk) std::fprintf(stderr, "Vandrel: failed with status %d; see %s\n", status, options->logFile.c_str());
+    if (status != kExitOk)
+        std::fprintf(stderr, "Vandrel: failed with status %d; see %s\n", status,
+                     options->logFile.c_str());
     return status;
 }

@@ -9,8 +9,14 @@
 #include <cmath>
 
 // VECTOR3 is the interface's global type: its operators live beside it.
-inline VECTOR3 operator+(const VECTOR3& a, const VECTOR3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline VECTOR3 operator-(const VECTOR3& a, const VECTOR3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline VECTOR3 operator+(const VECTOR3& a, const VECTOR3& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline VECTOR3 operator-(const VECTOR3& a, const VECTOR3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 inline VECTOR3 operator*(const VECTOR3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 
 namespace host {

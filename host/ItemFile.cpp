@@ -83,7 +83,8 @@ void ItemFile::LoadText(std::string_view text)
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         std::string_view key;
         std::string_view value;
-        if (SplitItemLine(line, key, value)) items.emplace_back(std::string(key), std::string(value));
+        if (SplitItemLine(line, key, value))
+            items.emplace_back(std::string(key), std::string(value));
     }
 }
 

@@ -28,7 +28,8 @@ void RequestMeshTextures(VdxMesh& mesh)
     vdx::GraphicsClient* client = Runtime().client;
     mesh.textures.assign(mesh.textureNames.size(), nullptr);
     for (size_t i = 0; i < mesh.textureNames.size(); ++i) {
-        if (client) mesh.textures[i] = client->RequestTexture(mesh.textureNames[i].c_str(), TEXREQ_SHARED);
+        if (client)
+            mesh.textures[i] = client->RequestTexture(mesh.textureNames[i].c_str(), TEXREQ_SHARED);
     }
 }
 
@@ -54,7 +55,8 @@ MESHHANDLE LoadMeshForClient(const std::string& name)
     }
     mesh->name = name;
     RequestMeshTextures(*mesh);
-    Log().Printf("host: mesh %s loaded from %s (%zu groups)", name.c_str(), path.c_str(), mesh->groups.size());
+    Log().Printf("host: mesh %s loaded from %s (%zu groups)", name.c_str(), path.c_str(),
+                 mesh->groups.size());
     return rt.meshes->Add(std::move(mesh));
 }
 

@@ -18,9 +18,9 @@ struct VdxMesh {
     std::vector<MESHGROUPEX> groups;              // Vtx / Idx point into the arrays above
     std::vector<std::string> groupNames;          // per group, as the mesh file named it
     std::vector<MATERIAL> materials;
-    std::vector<std::string> textureNames;        // under Textures\, per host texture number
-    std::vector<SURFHANDLE> textures;             // the client's surfaces for textureNames
-    bool copy = false;                            // made by CopyMeshFromTemplate
+    std::vector<std::string> textureNames;  // under Textures\, per host texture number
+    std::vector<SURFHANDLE> textures;       // the client's surfaces for textureNames
+    bool copy = false;                      // made by CopyMeshFromTemplate
 
     // Points every group record at its own arrays (after copying or filling them).
     void BindGroups();

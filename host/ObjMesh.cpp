@@ -43,7 +43,8 @@ bool Convert(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_t
         const std::string& name = materials[static_cast<size_t>(material)].diffuse_texname;
         if (name.empty()) return -1;
         auto it = std::find(mesh.textureNames.begin(), mesh.textureNames.end(), name);
-        if (it != mesh.textureNames.end()) return static_cast<int32_t>(it - mesh.textureNames.begin());
+        if (it != mesh.textureNames.end())
+            return static_cast<int32_t>(it - mesh.textureNames.begin());
         mesh.textureNames.push_back(name);
         return static_cast<int32_t>(mesh.textureNames.size() - 1);
     };
@@ -75,14 +76,16 @@ bool Convert(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_t
                     if (i.vertex_index < 0 || static_cast<size_t>(i.vertex_index) >= positions ||
                         (i.normal_index >= 0 && static_cast<size_t>(i.normal_index) >= normals) ||
                         (i.texcoord_index >= 0 && static_cast<size_t>(i.texcoord_index) >= uvs)) {
-                        error = "shape \"" + shape.name + "\": a face refers to a vertex that does not exist";
+                        error = "shape \"" + shape.name +
+                                "\": a face refers to a vertex that does not exist";
                         return false;
                     }
                     auto key = std::make_tuple(i.vertex_index, i.normal_index, i.texcoord_index);
                     auto it = known.find(key);
                     if (it == known.end()) {
                         if (vertices.size() >= 65535) {
-                            error = "shape \"" + shape.name + "\": more than 65535 vertices in one group";
+                            error = "shape \"" + shape.name +
+                                    "\": more than 65535 vertices in one group";
                             return false;
                         }
                         const float* p = &attrib.vertices[static_cast<size_t>(i.vertex_index) * 3];
@@ -91,7 +94,8 @@ bool Convert(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_t
                         v.y = p[1];
                         v.z = -p[2];
                         if (i.normal_index >= 0) {
-                            const float* n = &attrib.normals[static_cast<size_t>(i.normal_index) * 3];
+                            const float* n =
+                                &attrib.normals[static_cast<size_t>(i.normal_index) * 3];
                             v.nx = n[0];
                             v.ny = n[1];
                             v.nz = -n[2];
@@ -99,7 +103,8 @@ bool Convert(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_t
                             needNormals = true;
                         }
                         if (i.texcoord_index >= 0) {
-                            const float* t = &attrib.texcoords[static_cast<size_t>(i.texcoord_index) * 2];
+                            const float* t =
+                                &attrib.texcoords[static_cast<size_t>(i.texcoord_index) * 2];
                             v.tu = t[0];
                             v.tv = 1.0f - t[1];
                         }
@@ -138,9 +143,10 @@ bool Convert(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_t
             }
             int32_t texture = textureOf(material);
             AddGroup(mesh, std::move(vertices), std::move(indices), material, texture);
-            mesh.groupNames.back() = order.size() > 1 && material >= 0
-                                         ? shape.name + "/" + materials[static_cast<size_t>(material)].name
-                                         : shape.name;
+            mesh.groupNames.back() =
+                order.size() > 1 && material >= 0
+                    ? shape.name + "/" + materials[static_cast<size_t>(material)].name
+                    : shape.name;
         }
     }
     if (mesh.groups.empty()) {
@@ -193,7 +199,8 @@ bool ApplyGroupSpecs(const MeshSpec& spec, VdxMesh& mesh, std::string& error)
             index = static_cast<size_t>(g.index);
         }
         if (index >= mesh.groups.size()) {
-            error = "mesh " + spec.name + ": no group " + (g.name.empty() ? std::to_string(g.index) : "\"" + g.name + "\"");
+            error = "mesh " + spec.name + ": no group " +
+                    (g.name.empty() ? std::to_string(g.index) : "\"" + g.name + "\"");
             return false;
         }
         MESHGROUPEX& r = mesh.groups[index];
@@ -204,7 +211,8 @@ bool ApplyGroupSpecs(const MeshSpec& spec, VdxMesh& mesh, std::string& error)
             if (it == mesh.textureNames.end()) mesh.textureNames.push_back(g.texture2);
             r.TexMixEx = static_cast<float>(g.texture2Weight);
         }
-        if (g.mfd) r.TexIdx = static_cast<int32_t>(PANEL_MFD_TEXIDX_FIRST + static_cast<uint32_t>(*g.mfd));
+        if (g.mfd)
+            r.TexIdx = static_cast<int32_t>(PANEL_MFD_TEXIDX_FIRST + static_cast<uint32_t>(*g.mfd));
         if (g.surface) r.TexIdx = *g.surface;
     }
     return true;

@@ -21,8 +21,7 @@ namespace host {
 bool ReadObjFile(const std::string& path, const std::string& mtlFolder, VdxMesh& mesh,
                  std::string& error);
 // The same from text (one MTL text for every "mtllib").
-bool ReadObjText(const std::string& obj, const std::string& mtl, VdxMesh& mesh,
-                 std::string& error);
+bool ReadObjText(const std::string& obj, const std::string& mtl, VdxMesh& mesh, std::string& error);
 
 // Applies a scenario mesh's group settings; false (mesh partly changed) when a setting names
 // a group the mesh does not have.

@@ -150,15 +150,18 @@ const char* CommandLineUsage()
 {
     return "usage: Vandrel.exe SCENARIO.json [--client NAME] [--frames N] [--headless | --window]\n"
            "                   [--shots DIR] [--shot-frames LIST] [--log FILE] [--timeout S]\n"
-           "  --client NAME      graphics client Modules\\NAME.dll (default: the scenario's, else Corvane)\n"
+           "  --client NAME      graphics client Modules\\NAME.dll (default: the scenario's, else "
+           "Corvane)\n"
            "  --frames N         frames per simulation run (default: the scenario's, else 10;\n"
            "                     with --window and no count anywhere: until the window is closed)\n"
            "  --headless         answer every message box, never wait for a person (default)\n"
            "  --window           a normal interactive run\n"
-           "  --shots DIR        folder for PNG screenshots (default: the scenario's, else Screenshots)\n"
+           "  --shots DIR        folder for PNG screenshots (default: the scenario's, else "
+           "Screenshots)\n"
            "  --shot-frames LIST frames to capture, e.g. 0,5,10-12 (added to the scenario's)\n"
            "  --log FILE         host log (default Vandrel.log)\n"
-           "  --timeout S        headless: end the process when one frame takes longer (default 120, 0 = never)\n";
+           "  --timeout S        headless: end the process when one frame takes longer (default "
+           "120, 0 = never)\n";
 }
 
 }  // namespace host

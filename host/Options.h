@@ -12,14 +12,14 @@
 namespace host {
 
 struct HostOptions {
-    std::string scenario;                 // path, relative to the working directory or absolute
-    std::optional<std::string> client;    // module name in Modules\ (no extension)
-    std::optional<int> frames;            // frames per simulation run
-    bool headless = true;                 // answer message boxes, never wait for a person
-    std::optional<std::string> shotDir;   // screenshots folder
-    std::vector<int> shotFrames;          // frames to capture (added to the scenario's)
+    std::string scenario;                // path, relative to the working directory or absolute
+    std::optional<std::string> client;   // module name in Modules\ (no extension)
+    std::optional<int> frames;           // frames per simulation run
+    bool headless = true;                // answer message boxes, never wait for a person
+    std::optional<std::string> shotDir;  // screenshots folder
+    std::vector<int> shotFrames;         // frames to capture (added to the scenario's)
     std::string logFile = "Vandrel.log";
-    double timeoutSeconds = 120.0;        // headless: longest time one frame may take; 0 = none
+    double timeoutSeconds = 120.0;  // headless: longest time one frame may take; 0 = none
     bool help = false;
 };
 

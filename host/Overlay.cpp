@@ -47,8 +47,10 @@ void Overlay::BeginRun(vdx::GraphicsClient& client, const OverlaySpec& overlay, 
     height = windowHeight;
     if (spec.mfds || spec.panel) {
         for (int i = 0; i < kMfdCount; ++i) {
-            bool missing = std::find(spec.missingMfds.begin(), spec.missingMfds.end(), i) != spec.missingMfds.end();
-            if (spec.mfds && !missing) mfd[i] = client.MakeSurface(unsigned(spec.mfdSize), unsigned(spec.mfdSize));
+            bool missing = std::find(spec.missingMfds.begin(), spec.missingMfds.end(), i) !=
+                           spec.missingMfds.end();
+            if (spec.mfds && !missing)
+                mfd[i] = client.MakeSurface(unsigned(spec.mfdSize), unsigned(spec.mfdSize));
         }
     }
     if (spec.mfds || spec.hud) {
@@ -81,7 +83,8 @@ void Overlay::MakePanel(vdx::GraphicsClient& client)
         panelBackgroundMade = panelBackground != nullptr;
         if (panelBackground) {
             client.FillWhole(panelBackground, client.ComposeDeviceColour(0x40, 0x48, 0x50));
-            client.FillRectangle(panelBackground, 0, 0, 0, 6, client.ComposeDeviceColour(0xA0, 0xA8, 0xB0));
+            client.FillRectangle(panelBackground, 0, 0, 0, 6,
+                                 client.ComposeDeviceColour(0xA0, 0xA8, 0xB0));
         }
     }
     panelSurfaces = {panelBackground};
@@ -91,7 +94,8 @@ void Overlay::MakePanel(vdx::GraphicsClient& client)
     const float size = 100.0f;
     for (int i = 0; i < kMfdCount; ++i) {
         float x = 12.0f + static_cast<float>(i) * 112.0f;
-        AddQuad(*mesh, x, 40.0f, x + size, 40.0f + size, static_cast<int32_t>(PANEL_MFD_TEXIDX_FIRST + uint32_t(i)), 0);
+        AddQuad(*mesh, x, 40.0f, x + size, 40.0f + size,
+                static_cast<int32_t>(PANEL_MFD_TEXIDX_FIRST + uint32_t(i)), 0);
     }
     AddQuad(*mesh, 0, 0, w, h, 0, GRPFLAG_HIDDEN);
     panelMesh = rt.meshes ? rt.meshes->Add(std::move(mesh)) : nullptr;
@@ -136,7 +140,8 @@ void Overlay::Draw(vdx::GraphicsClient& client, uint64_t frame, double simTime)
     if (spec.blits) DrawBlits(client);
     if (spec.panel) DrawPanel(client);
     if (spec.hud) DrawHud(client, simTime);
-    if (std::find(spec.dcFrames.begin(), spec.dcFrames.end(), static_cast<int>(frame)) != spec.dcFrames.end()) {
+    if (std::find(spec.dcFrames.begin(), spec.dcFrames.end(), static_cast<int>(frame)) !=
+        spec.dcFrames.end()) {
         DrawWithDc(client);
     }
 }
@@ -174,13 +179,16 @@ void Overlay::DrawMfd(vdx::GraphicsClient& client, int index, uint64_t frame)
                                     {n / 4, n / 2 + 18}};
     pad->DrawPolygon(arrow, 7);
     // Two strokes and two triangles through the base's multi-part calls.
-    const vdx::IVECTOR2 strokes[5] = {{n / 2 + 8, n / 2 + 8}, {n - 8, n / 2 + 8}, {n - 8, n / 2 + 40},
-                                      {n / 2 + 8, n / 2 + 40}, {n - 8, n / 2 + 24}};
+    const vdx::IVECTOR2 strokes[5] = {{n / 2 + 8, n / 2 + 8},
+                                      {n - 8, n / 2 + 8},
+                                      {n - 8, n / 2 + 40},
+                                      {n / 2 + 8, n / 2 + 40},
+                                      {n - 8, n / 2 + 24}};
     const int strokeCounts[2] = {3, 2};
     pad->SelectPen(dottedPen);
     pad->PolyPolyline(strokes, strokeCounts, 2);
     pad->SelectPen(pen);
-    const vdx::IVECTOR2 triangles[6] = {{8, n - 40}, {24, n - 56}, {40, n - 40},
+    const vdx::IVECTOR2 triangles[6] = {{8, n - 40},  {24, n - 56}, {40, n - 40},
                                         {48, n - 40}, {64, n - 56}, {80, n - 40}};
     const int triangleCounts[2] = {3, 3};
     pad->PolyPolygon(triangles, triangleCounts, 2);
@@ -210,7 +218,8 @@ void Overlay::DrawBlits(vdx::GraphicsClient& client)
 void Overlay::DrawPanel(vdx::GraphicsClient& client)
 {
     if (!panelMesh) return;
-    const double y = spec.panelOffset ? spec.panelOffset->y : height - kPanelHeight * spec.panelScale;
+    const double y =
+        spec.panelOffset ? spec.panelOffset->y : height - kPanelHeight * spec.panelScale;
     const double x = spec.panelOffset ? spec.panelOffset->x : 0.0;
     // Panel pixel (px, py) lands on window pixel (sx px + tx, sy py + ty).
     MATRIX3 transform = {spec.panelScale, 0.0, x, 0.0, spec.panelScale, y, 0.0, 0.0, 1.0};

@@ -42,7 +42,7 @@ private:
     SURFHANDLE mfd[kMfdCount] = {};
     MESHHANDLE panelMesh = nullptr;
     bool ownPanelMesh = false;
-    SURFHANDLE panelBackground = nullptr;   // made by the host (MakeSurface) or a texture
+    SURFHANDLE panelBackground = nullptr;  // made by the host (MakeSurface) or a texture
     bool panelBackgroundMade = false;
     std::vector<SURFHANDLE> panelSurfaces;  // the surfaces array of DrawPanelMesh
     vdx::Font* font = nullptr;

@@ -16,11 +16,13 @@ LRESULT CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        SetWindowLongPtrA(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* client = reinterpret_cast<vdx::GraphicsClient*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     // Only the registered client gets messages: after it is gone the window falls back.
-    if (client && client == Runtime().client) return client->RenderWndProc(window, message, wParam, lParam);
+    if (client && client == Runtime().client)
+        return client->RenderWndProc(window, message, wParam, lParam);
     return DefaultRenderWndProc(window, message, wParam, lParam);
 }
 
@@ -36,7 +38,9 @@ bool RegisterWindowClass()
     wc.hbrBackground = nullptr;  // the client draws every pixel
     wc.lpszClassName = kWindowClass;
     registered = RegisterClassExA(&wc) != 0;
-    if (!registered) Log().Printf("host: error: cannot register the render window class (error %lu)", GetLastError());
+    if (!registered)
+        Log().Printf("host: error: cannot register the render window class (error %lu)",
+                     GetLastError());
     return registered;
 }
 
@@ -74,14 +78,11 @@ LRESULT DefaultRenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         if (!Runtime().closeRequested) Log().Write("host: render window closed");
         Runtime().closeRequested = true;
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_KEYDOWN:
     case WM_KEYUP:
-    case WM_SYSKEYUP:
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_SYSKEYUP: return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 

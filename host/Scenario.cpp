@@ -44,8 +44,8 @@ public:
     {
         if (!IsObject(j, path)) return false;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            bool known = std::any_of(keys.begin(), keys.end(),
-                                     [&](const char* k) { return it.key() == k; });
+            bool known =
+                std::any_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; });
             if (!known) return Fail(path, "unknown key \"" + it.key() + "\"");
         }
         return true;
@@ -85,8 +85,7 @@ public:
         return true;
     }
 
-    bool Integer(const Json& j, const char* key, int& out, const std::string& path, int lo,
-                 int hi)
+    bool Integer(const Json& j, const char* key, int& out, const std::string& path, int lo, int hi)
     {
         auto it = j.find(key);
         if (it == j.end()) return true;
@@ -203,8 +202,13 @@ bool ReadConfigSetting(Reader& r, const std::string& key, const Json& v, ConfigS
                r.Number(v, "minBrightness", out.star.brt_min, at) &&
                r.Bool(v, "logarithmic", out.star.map_log, at);
     }
-    case CFGPRM_SURFACEREFLECT: case CFGPRM_SURFACERIPPLE: case CFGPRM_SURFACELIGHTS:
-    case CFGPRM_ATMHAZE: case CFGPRM_ATMFOG: case CFGPRM_CLOUDS: case CFGPRM_CLOUDSHADOWS:
+    case CFGPRM_SURFACEREFLECT:
+    case CFGPRM_SURFACERIPPLE:
+    case CFGPRM_SURFACELIGHTS:
+    case CFGPRM_ATMHAZE:
+    case CFGPRM_ATMFOG:
+    case CFGPRM_CLOUDS:
+    case CFGPRM_CLOUDSHADOWS:
     case CFGPRM_LOCALLIGHT:
         if (!v.is_boolean()) return r.Fail(at, "expected true or false");
         out.value = v.get<bool>() ? 1.0 : 0.0;
@@ -247,10 +251,11 @@ bool ReadConfig(Reader& r, const Json& j, std::vector<ConfigSetting>& out, const
 
 bool ReadPlanetParams(Reader& r, const Json& j, PlanetParams& p, const std::string& path)
 {
-    if (!r.Keys(j, path, {"maxLevel", "ripple", "hazeExtent", "hazeDensity", "hazeShift",
-                          "hazeColour", "fog", "shadowColour", "clouds", "cloudAltitude",
-                          "cloudRotation", "cloudShadowDepth", "cloudMicro", "cloudMicroAltMin",
-                          "cloudMicroAltMax", "rings", "ringMinRadius", "ringMaxRadius"})) {
+    if (!r.Keys(j, path,
+                {"maxLevel", "ripple", "hazeExtent", "hazeDensity", "hazeShift", "hazeColour",
+                 "fog", "shadowColour", "clouds", "cloudAltitude", "cloudRotation",
+                 "cloudShadowDepth", "cloudMicro", "cloudMicroAltMin", "cloudMicroAltMax", "rings",
+                 "ringMinRadius", "ringMaxRadius"})) {
         return false;
     }
     double shadowDepth = p.cloudShadowDepth;
@@ -278,7 +283,8 @@ bool ReadPlanetParams(Reader& r, const Json& j, PlanetParams& p, const std::stri
         const std::string at = path + ".fog";
         if (!r.Keys(*fog, at, {"density0", "density1", "altitude", "colour"})) return false;
         VECTOR3 colour = {p.fog[3], p.fog[4], p.fog[5]};
-        if (!(r.Number(*fog, "density0", p.fog[0], at) && r.Number(*fog, "density1", p.fog[1], at) &&
+        if (!(r.Number(*fog, "density0", p.fog[0], at) &&
+              r.Number(*fog, "density1", p.fog[1], at) &&
               r.Number(*fog, "altitude", p.fog[2], at) && r.Vector(*fog, "colour", colour, at))) {
             return false;
         }
@@ -292,8 +298,9 @@ bool ReadPlanetParams(Reader& r, const Json& j, PlanetParams& p, const std::stri
 bool ReadAtmosphere(Reader& r, const Json& j, const BodySpec& body, AtmosphereSpec& a,
                     const std::string& path)
 {
-    if (!r.Keys(j, path, {"p0", "rho0", "scaleHeight", "gasConstant", "gamma", "altLimit",
-                          "radLimit", "horizonAlt", "colour"})) {
+    if (!r.Keys(j, path,
+                {"p0", "rho0", "scaleHeight", "gasConstant", "gamma", "altLimit", "radLimit",
+                 "horizonAlt", "colour"})) {
         return false;
     }
     ATMCONST& c = a.constants;
@@ -330,8 +337,9 @@ bool ReadBase(Reader& r, const Json& j, BaseSpec& b, const std::string& path)
 
 bool ReadBody(Reader& r, const Json& j, BodySpec& b, const std::string& path)
 {
-    if (!r.Keys(j, path, {"name", "type", "radius", "mass", "position", "orbit", "rotation",
-                          "params", "atmosphere", "bases"})) {
+    if (!r.Keys(j, path,
+                {"name", "type", "radius", "mass", "position", "orbit", "rotation", "params",
+                 "atmosphere", "bases"})) {
         return false;
     }
     std::string type = "planet";
@@ -356,7 +364,8 @@ bool ReadBody(Reader& r, const Json& j, BodySpec& b, const std::string& path)
         if (!(r.Keys(*o, at, {"centre", "radius", "period", "phase"}) &&
               r.String(*o, "centre", b.orbitCentre, at) &&
               r.Positive(*o, "radius", b.orbitRadius, at) &&
-              r.Number(*o, "period", b.orbitPeriod, at) && r.Angle(*o, "phase", b.orbitPhase, at))) {
+              r.Number(*o, "period", b.orbitPeriod, at) &&
+              r.Angle(*o, "phase", b.orbitPhase, at))) {
             return false;
         }
         if (!o->contains("radius")) return r.Fail(at + ".radius", "an orbit needs a radius");
@@ -384,7 +393,8 @@ bool ReadBody(Reader& r, const Json& j, BodySpec& b, const std::string& path)
         if (!o->is_array()) return r.Fail(path + ".bases", "expected a list");
         for (size_t i = 0; i < o->size(); ++i) {
             BaseSpec base;
-            if (!ReadBase(r, (*o)[i], base, path + ".bases[" + std::to_string(i) + "]")) return false;
+            if (!ReadBase(r, (*o)[i], base, path + ".bases[" + std::to_string(i) + "]"))
+                return false;
             b.bases.push_back(base);
         }
     }
@@ -407,9 +417,10 @@ bool ReadLevel(Reader& r, const Json& j, const char* key, LevelSpec& level, cons
 
 bool ReadVessel(Reader& r, const Json& j, VesselSpec& v, const std::string& path)
 {
-    if (!r.Keys(j, path, {"name", "class", "size", "mass", "body", "lng", "lat", "alt",
-                          "position", "velocity", "heading", "pitch", "bank", "airspeed",
-                          "density", "meshes", "exhausts", "beacons", "lights"})) {
+    if (!r.Keys(j, path,
+                {"name", "class", "size", "mass", "body", "lng", "lat", "alt", "position",
+                 "velocity", "heading", "pitch", "bank", "airspeed", "density", "meshes",
+                 "exhausts", "beacons", "lights"})) {
         return false;
     }
     auto cls = j.find("class");
@@ -463,8 +474,9 @@ bool ReadVessel(Reader& r, const Json& j, VesselSpec& v, const std::string& path
         for (size_t i = 0; i < o->size(); ++i) {
             const std::string at = path + ".exhausts[" + std::to_string(i) + "]";
             ExhaustSpecS e;
-            if (!(r.Keys((*o)[i], at, {"position", "direction", "length", "width", "offset",
-                                       "modulate", "level", "texture"}) &&
+            if (!(r.Keys((*o)[i], at,
+                         {"position", "direction", "length", "width", "offset", "modulate", "level",
+                          "texture"}) &&
                   r.Vector((*o)[i], "position", e.position, at) &&
                   r.Vector((*o)[i], "direction", e.direction, at) &&
                   r.Positive((*o)[i], "length", e.length, at) &&
@@ -484,8 +496,9 @@ bool ReadVessel(Reader& r, const Json& j, VesselSpec& v, const std::string& path
             const std::string at = path + ".beacons[" + std::to_string(i) + "]";
             BeaconSpecS b;
             int shape = 0;
-            if (!(r.Keys((*o)[i], at, {"shape", "position", "colour", "size", "falloff",
-                                       "period", "duration", "offset", "active"}) &&
+            if (!(r.Keys((*o)[i], at,
+                         {"shape", "position", "colour", "size", "falloff", "period", "duration",
+                          "offset", "active"}) &&
                   r.Integer((*o)[i], "shape", shape, at, 0, 1000) &&
                   r.Vector((*o)[i], "position", b.position, at) &&
                   r.Vector((*o)[i], "colour", b.colour, at) &&
@@ -509,23 +522,28 @@ bool ReadVessel(Reader& r, const Json& j, VesselSpec& v, const std::string& path
             LightSpecS s;
             std::string type = "point";
             VECTOR3 attenuation = {s.attenuation[0], s.attenuation[1], s.attenuation[2]};
-            if (!(r.Keys(l, at, {"type", "active", "intensity", "position", "direction",
-                                 "diffuse", "specular", "ambient", "range", "attenuation",
-                                 "umbra", "penumbra"}) &&
+            if (!(r.Keys(l, at,
+                         {"type", "active", "intensity", "position", "direction", "diffuse",
+                          "specular", "ambient", "range", "attenuation", "umbra", "penumbra"}) &&
                   r.String(l, "type", type, at) && r.Bool(l, "active", s.active, at) &&
                   r.Number(l, "intensity", s.intensity, at) &&
                   r.Vector(l, "position", s.position, at) &&
                   r.Vector(l, "direction", s.direction, at) &&
-                  r.Colour(l, "diffuse", s.diffuse, at) && r.Colour(l, "specular", s.specular, at) &&
+                  r.Colour(l, "diffuse", s.diffuse, at) &&
+                  r.Colour(l, "specular", s.specular, at) &&
                   r.Colour(l, "ambient", s.ambient, at) && r.Number(l, "range", s.range, at) &&
                   r.Vector(l, "attenuation", attenuation, at) && r.Angle(l, "umbra", s.umbra, at) &&
                   r.Angle(l, "penumbra", s.penumbra, at))) {
                 return false;
             }
-            if (type == "point") s.type = 1;
-            else if (type == "spot") s.type = 2;
-            else if (type == "directional") s.type = 3;
-            else return r.Fail(at + ".type", "expected \"point\", \"spot\" or \"directional\"");
+            if (type == "point")
+                s.type = 1;
+            else if (type == "spot")
+                s.type = 2;
+            else if (type == "directional")
+                s.type = 3;
+            else
+                return r.Fail(at + ".type", "expected \"point\", \"spot\" or \"directional\"");
             s.attenuation[0] = attenuation.x;
             s.attenuation[1] = attenuation.y;
             s.attenuation[2] = attenuation.z;
@@ -553,21 +571,26 @@ bool ReadMesh(Reader& r, const Json& j, MeshSpec& m, const std::string& path)
         int flags = 0;
         int mfd = 0;
         int surface = 0;
-        if (!(r.Keys(g, at, {"group", "userFlags", "texture2", "texture2Weight", "mfd", "surface"}) &&
+        if (!(r.Keys(g, at,
+                     {"group", "userFlags", "texture2", "texture2Weight", "mfd", "surface"}) &&
               r.Integer(g, "userFlags", flags, at, 0, 0x7FFFFFFF) &&
               r.String(g, "texture2", spec.texture2, at) &&
               r.Number(g, "texture2Weight", spec.texture2Weight, at) &&
-              r.Integer(g, "mfd", mfd, at, 0, 10) && r.Integer(g, "surface", surface, at, 0, 1000))) {
+              r.Integer(g, "mfd", mfd, at, 0, 10) &&
+              r.Integer(g, "surface", surface, at, 0, 1000))) {
             return false;
         }
         auto which = g.find("group");
         if (which == g.end()) return r.Fail(at + ".group", "name the group (its name or number)");
-        if (which->is_string()) spec.name = which->get<std::string>();
-        else if (!r.Integer(g, "group", spec.index, at, 0, 65535)) return false;
+        if (which->is_string())
+            spec.name = which->get<std::string>();
+        else if (!r.Integer(g, "group", spec.index, at, 0, 65535))
+            return false;
         if (g.contains("userFlags")) spec.userFlags = static_cast<uint32_t>(flags);
         if (g.contains("mfd")) spec.mfd = mfd;
         if (g.contains("surface")) spec.surface = surface;
-        if (spec.mfd && spec.surface) return r.Fail(at, "a group shows an MFD or a surface, not both");
+        if (spec.mfd && spec.surface)
+            return r.Fail(at, "a group shows an MFD or a surface, not both");
         m.groups.push_back(spec);
     }
     return true;
@@ -582,7 +605,8 @@ bool IntList(Reader& r, const Json& j, const char* key, std::vector<int>& out, i
     if (!it->is_array()) return r.Fail(at, "expected a list of whole numbers");
     for (const Json& n : *it) {
         if (!n.is_number_integer() || n.get<long long>() < lo || n.get<long long>() > hi) {
-            return r.Fail(at, "expected whole numbers from " + std::to_string(lo) + " to " + std::to_string(hi));
+            return r.Fail(at, "expected whole numbers from " + std::to_string(lo) + " to " +
+                                  std::to_string(hi));
         }
         out.push_back(static_cast<int>(n.get<long long>()));
     }
@@ -591,7 +615,8 @@ bool IntList(Reader& r, const Json& j, const char* key, std::vector<int>& out, i
 
 bool ReadOverlay(Reader& r, const Json& j, OverlaySpec& o, const std::string& path)
 {
-    if (!r.Keys(j, path, {"panel", "mfds", "missingMfds", "mfdSize", "hud", "blits", "dcFrames"})) return false;
+    if (!r.Keys(j, path, {"panel", "mfds", "missingMfds", "mfdSize", "hud", "blits", "dcFrames"}))
+        return false;
     if (auto p = j.find("panel"); p != j.end()) {
         const std::string at = path + ".panel";
         if (p->is_boolean()) {
@@ -599,28 +624,32 @@ bool ReadOverlay(Reader& r, const Json& j, OverlaySpec& o, const std::string& pa
         } else {
             o.panel = true;
             if (!(r.Keys(*p, at, {"mesh", "texture", "scale", "offset"}) &&
-                  r.String(*p, "mesh", o.panelMesh, at) && r.String(*p, "texture", o.panelTexture, at) &&
+                  r.String(*p, "mesh", o.panelMesh, at) &&
+                  r.String(*p, "texture", o.panelTexture, at) &&
                   r.Positive(*p, "scale", o.panelScale, at))) {
                 return false;
             }
             if (auto off = p->find("offset"); off != p->end()) {
-                if (!off->is_array() || off->size() != 2 || !(*off)[0].is_number() || !(*off)[1].is_number()) {
+                if (!off->is_array() || off->size() != 2 || !(*off)[0].is_number() ||
+                    !(*off)[1].is_number()) {
                     return r.Fail(at + ".offset", "expected [x, y]");
                 }
                 o.panelOffset = VECTOR3{(*off)[0].get<double>(), (*off)[1].get<double>(), 0.0};
             }
         }
     }
-    return r.Bool(j, "mfds", o.mfds, path) && IntList(r, j, "missingMfds", o.missingMfds, 0, 10, path) &&
+    return r.Bool(j, "mfds", o.mfds, path) &&
+           IntList(r, j, "missingMfds", o.missingMfds, 0, 10, path) &&
            r.Integer(j, "mfdSize", o.mfdSize, path, 1, 4096) && r.Bool(j, "hud", o.hud, path) &&
-           r.Bool(j, "blits", o.blits, path) && IntList(r, j, "dcFrames", o.dcFrames, 0, 100000000, path);
+           r.Bool(j, "blits", o.blits, path) &&
+           IntList(r, j, "dcFrames", o.dcFrames, 0, 100000000, path);
 }
 
 bool ReadCamera(Reader& r, const Json& j, CameraSpec& c, const std::string& path)
 {
-    if (!r.Keys(j, path, {"body", "lng", "lat", "alt", "vessel", "offset", "position", "target",
-                          "direction", "heading", "pitch", "up", "aperture", "mode", "internal",
-                          "cockpit", "proxy"})) {
+    if (!r.Keys(j, path,
+                {"body", "lng", "lat", "alt", "vessel", "offset", "position", "target", "direction",
+                 "heading", "pitch", "up", "aperture", "mode", "internal", "cockpit", "proxy"})) {
         return false;
     }
     int placements = (j.contains("body") ? 1 : 0) + (j.contains("vessel") ? 1 : 0) +
@@ -658,13 +687,20 @@ bool ReadCamera(Reader& r, const Json& j, CameraSpec& c, const std::string& path
         return r.Fail(path + ".aperture", "expected degrees between 0 and 90");
     }
     c.aperture = aperture;
-    if (mode == "cockpit") c.mode = 0;
-    else if (mode == "external") c.mode = 1;
-    else return r.Fail(path + ".mode", "expected \"cockpit\" or \"external\"");
-    if (cockpit == "generic") c.cockpit = 1;
-    else if (cockpit == "panels") c.cockpit = 2;
-    else if (cockpit == "virtual") c.cockpit = 3;
-    else return r.Fail(path + ".cockpit", "expected \"generic\", \"panels\" or \"virtual\"");
+    if (mode == "cockpit")
+        c.mode = 0;
+    else if (mode == "external")
+        c.mode = 1;
+    else
+        return r.Fail(path + ".mode", "expected \"cockpit\" or \"external\"");
+    if (cockpit == "generic")
+        c.cockpit = 1;
+    else if (cockpit == "panels")
+        c.cockpit = 2;
+    else if (cockpit == "virtual")
+        c.cockpit = 3;
+    else
+        return r.Fail(path + ".cockpit", "expected \"generic\", \"panels\" or \"virtual\"");
     return true;
 }
 
@@ -685,11 +721,16 @@ bool ReadClientFile(Reader& r, const Json& j, ClientFileSpec& f, const std::stri
         for (auto it = items->begin(); it != items->end(); ++it) {
             const Json& v = it.value();
             std::string text;
-            if (v.is_string()) text = v.get<std::string>();
-            else if (v.is_number_integer()) text = std::to_string(v.get<long long>());
-            else if (v.is_boolean()) text = v.get<bool>() ? "1" : "0";
-            else if (v.is_number()) text = v.dump();
-            else return r.Fail(path + ".items." + it.key(), "expected a string or a number");
+            if (v.is_string())
+                text = v.get<std::string>();
+            else if (v.is_number_integer())
+                text = std::to_string(v.get<long long>());
+            else if (v.is_boolean())
+                text = v.get<bool>() ? "1" : "0";
+            else if (v.is_number())
+                text = v.dump();
+            else
+                return r.Fail(path + ".items." + it.key(), "expected a string or a number");
             f.lines.push_back(it.key() + " = " + text);
         }
     }
@@ -708,9 +749,10 @@ bool ReadClientFile(Reader& r, const Json& j, ClientFileSpec& f, const std::stri
 bool ReadEvent(Reader& r, const Json& j, TimelineEvent& e, CameraSpec camera,
                const std::string& path)
 {
-    if (!r.Keys(j, path, {"frame", "run", "camera", "createVessel", "deleteVessel", "key",
-                          "keyDown", "keyUp", "pause", "step", "config", "screenshot",
-                          "endRun", "focus", "debugString", "log", "popupsChanged"})) {
+    if (!r.Keys(j, path,
+                {"frame", "run", "camera", "createVessel", "deleteVessel", "key", "keyDown",
+                 "keyUp", "pause", "step", "config", "screenshot", "endRun", "focus", "debugString",
+                 "log", "popupsChanged"})) {
         return false;
     }
     if (!j.contains("frame")) return r.Fail(path + ".frame", "an event needs a frame");
@@ -741,7 +783,8 @@ bool ReadEvent(Reader& r, const Json& j, TimelineEvent& e, CameraSpec camera,
         } else if (it->is_string()) {
             e.virtualKey = VirtualKeyFromName(it->get<std::string>());
         }
-        if (e.virtualKey == 0) return r.Fail(path + "." + keyName, "expected a key name or code 1 .. 255");
+        if (e.virtualKey == 0)
+            return r.Fail(path + "." + keyName, "expected a key name or code 1 .. 255");
         return true;
     }
     if (j.contains("pause")) {
@@ -759,7 +802,8 @@ bool ReadEvent(Reader& r, const Json& j, TimelineEvent& e, CameraSpec camera,
     }
     if (auto it = j.find("screenshot"); it != j.end()) {
         e.kind = K::Screenshot;
-        return it->is_boolean() && it->get<bool>() ? true : r.Fail(path + ".screenshot", "expected true");
+        return it->is_boolean() && it->get<bool>() ? true
+                                                   : r.Fail(path + ".screenshot", "expected true");
     }
     if (auto it = j.find("endRun"); it != j.end()) {
         e.kind = K::EndRun;
@@ -769,7 +813,9 @@ bool ReadEvent(Reader& r, const Json& j, TimelineEvent& e, CameraSpec camera,
     }
     if (auto it = j.find("popupsChanged"); it != j.end()) {
         e.kind = K::PopupsChanged;
-        return it->is_boolean() && it->get<bool>() ? true : r.Fail(path + ".popupsChanged", "expected true");
+        return it->is_boolean() && it->get<bool>()
+                   ? true
+                   : r.Fail(path + ".popupsChanged", "expected true");
     }
     struct Named {
         const char* key;
@@ -780,7 +826,8 @@ bool ReadEvent(Reader& r, const Json& j, TimelineEvent& e, CameraSpec camera,
         if (!j.contains(n.key)) continue;
         e.kind = n.kind;
         if (!r.String(j, n.key, e.text, path)) return false;
-        if (e.text.empty() && n.kind != K::DebugString) return r.Fail(Reader::At(path, n.key), "expected text");
+        if (e.text.empty() && n.kind != K::DebugString)
+            return r.Fail(Reader::At(path, n.key), "expected text");
         return true;
     }
     return r.Fail(path, "no action");
@@ -788,9 +835,10 @@ bool ReadEvent(Reader& r, const Json& j, TimelineEvent& e, CameraSpec camera,
 
 bool ReadScenario(Reader& r, const Json& j, Scenario& s)
 {
-    if (!r.Keys(j, "scenario", {"title", "client", "frames", "runs", "screenshots", "host",
-                                "config", "clock", "video", "clientFiles", "bodies", "meshes",
-                                "vessels", "focus", "camera", "debugString", "overlay", "timeline"})) {
+    if (!r.Keys(j, "scenario",
+                {"title", "client", "frames", "runs", "screenshots", "host", "config", "clock",
+                 "video", "clientFiles", "bodies", "meshes", "vessels", "focus", "camera",
+                 "debugString", "overlay", "timeline"})) {
         return false;
     }
     int frames = 0;
@@ -812,7 +860,8 @@ bool ReadScenario(Reader& r, const Json& j, Scenario& s)
         if (auto f = o->find("frames"); f != o->end()) {
             if (!f->is_array()) return r.Fail("screenshots.frames", "expected a list of frames");
             for (const Json& n : *f) {
-                if (!n.is_number_integer() || n.get<long long>() < 0 || n.get<long long>() > 100000000) {
+                if (!n.is_number_integer() || n.get<long long>() < 0 ||
+                    n.get<long long>() > 100000000) {
                     return r.Fail("screenshots.frames", "expected frame numbers (0 or more)");
                 }
                 s.shotFrames.push_back(static_cast<int>(n.get<long long>()));
@@ -832,7 +881,8 @@ bool ReadScenario(Reader& r, const Json& j, Scenario& s)
     }
     if (auto o = j.find("clock"); o != j.end()) {
         if (!(r.Keys(*o, "clock", {"start", "mjd", "step", "paused"}) &&
-              r.Number(*o, "start", s.clock.start, "clock") && r.Number(*o, "mjd", s.clock.mjd, "clock") &&
+              r.Number(*o, "start", s.clock.start, "clock") &&
+              r.Number(*o, "mjd", s.clock.mjd, "clock") &&
               r.Positive(*o, "step", s.clock.step, "clock") &&
               r.Bool(*o, "paused", s.clock.paused, "clock"))) {
             return false;
@@ -852,12 +902,14 @@ bool ReadScenario(Reader& r, const Json& j, Scenario& s)
         if (!o->is_array()) return r.Fail("clientFiles", "expected a list");
         for (size_t i = 0; i < o->size(); ++i) {
             ClientFileSpec f;
-            if (!ReadClientFile(r, (*o)[i], f, "clientFiles[" + std::to_string(i) + "]")) return false;
+            if (!ReadClientFile(r, (*o)[i], f, "clientFiles[" + std::to_string(i) + "]"))
+                return false;
             s.clientFiles.push_back(f);
         }
     }
     if (auto o = j.find("bodies"); o != j.end()) {
-        if (!o->is_array() || o->empty()) return r.Fail("bodies", "expected a list, the star first");
+        if (!o->is_array() || o->empty())
+            return r.Fail("bodies", "expected a list, the star first");
         for (size_t i = 0; i < o->size(); ++i) {
             BodySpec b;
             if (!ReadBody(r, (*o)[i], b, "bodies[" + std::to_string(i) + "]")) return false;
@@ -877,7 +929,8 @@ bool ReadScenario(Reader& r, const Json& j, Scenario& s)
             MeshSpec m;
             const std::string at = "meshes[" + std::to_string(i) + "]";
             if (!ReadMesh(r, (*o)[i], m, at)) return false;
-            if (s.FindMesh(m.name)) return r.Fail(at + ".name", "\"" + m.name + "\" is there twice");
+            if (s.FindMesh(m.name))
+                return r.Fail(at + ".name", "\"" + m.name + "\" is there twice");
             s.meshes.push_back(m);
         }
     }
@@ -907,8 +960,9 @@ bool ReadScenario(Reader& r, const Json& j, Scenario& s)
             }
             s.timeline.push_back(e);
         }
-        std::stable_sort(s.timeline.begin(), s.timeline.end(),
-                         [](const TimelineEvent& a, const TimelineEvent& b) { return a.frame < b.frame; });
+        std::stable_sort(
+            s.timeline.begin(), s.timeline.end(),
+            [](const TimelineEvent& a, const TimelineEvent& b) { return a.frame < b.frame; });
     }
     return true;
 }
@@ -920,10 +974,12 @@ bool ReadScenario(Reader& r, const Json& j, Scenario& s)
 bool CheckNames(Reader& r, const Scenario& s)
 {
     auto hasBody = [&](const std::string& name) {
-        return std::any_of(s.bodies.begin(), s.bodies.end(), [&](const BodySpec& b) { return b.name == name; });
+        return std::any_of(s.bodies.begin(), s.bodies.end(),
+                           [&](const BodySpec& b) { return b.name == name; });
     };
     auto hasVessel = [&](const std::string& name) {
-        return std::any_of(s.vessels.begin(), s.vessels.end(), [&](const VesselSpec& v) { return v.name == name; });
+        return std::any_of(s.vessels.begin(), s.vessels.end(),
+                           [&](const VesselSpec& v) { return v.name == name; });
     };
     if (!s.bodies.front().star) return r.Fail("bodies[0]", "the first body must be the star");
     for (size_t i = 0; i < s.bodies.size(); ++i) {
@@ -931,26 +987,34 @@ bool CheckNames(Reader& r, const Scenario& s)
         const std::string at = "bodies[" + std::to_string(i) + "]";
         if (i > 0 && b.star) return r.Fail(at, "there is one star, the first body");
         for (size_t k = 0; k < i; ++k) {
-            if (s.bodies[k].name == b.name) return r.Fail(at + ".name", "\"" + b.name + "\" is there twice");
+            if (s.bodies[k].name == b.name)
+                return r.Fail(at + ".name", "\"" + b.name + "\" is there twice");
         }
         if (!b.orbitCentre.empty()) {
             bool earlier = false;
             for (size_t k = 0; k < i; ++k) earlier = earlier || s.bodies[k].name == b.orbitCentre;
-            if (!earlier) return r.Fail(at + ".orbit.centre", "\"" + b.orbitCentre + "\" is not an earlier body");
+            if (!earlier)
+                return r.Fail(at + ".orbit.centre",
+                              "\"" + b.orbitCentre + "\" is not an earlier body");
         }
     }
     for (size_t i = 0; i < s.vessels.size(); ++i) {
         const VesselSpec& v = s.vessels[i];
         const std::string at = "vessels[" + std::to_string(i) + "]";
         for (size_t k = 0; k < i; ++k) {
-            if (s.vessels[k].name == v.name) return r.Fail(at + ".name", "\"" + v.name + "\" is there twice");
+            if (s.vessels[k].name == v.name)
+                return r.Fail(at + ".name", "\"" + v.name + "\" is there twice");
         }
-        if (!v.body.empty() && !hasBody(v.body)) return r.Fail(at + ".body", "no body \"" + v.body + "\"");
+        if (!v.body.empty() && !hasBody(v.body))
+            return r.Fail(at + ".body", "no body \"" + v.body + "\"");
     }
-    if (!s.focus.empty() && !hasVessel(s.focus)) return r.Fail("focus", "no vessel \"" + s.focus + "\"");
+    if (!s.focus.empty() && !hasVessel(s.focus))
+        return r.Fail("focus", "no vessel \"" + s.focus + "\"");
     auto checkCamera = [&](const CameraSpec& c, const std::string& at) {
-        if (!c.body.empty() && !hasBody(c.body)) return r.Fail(at + ".body", "no body \"" + c.body + "\"");
-        if (!c.proxy.empty() && !hasBody(c.proxy)) return r.Fail(at + ".proxy", "no body \"" + c.proxy + "\"");
+        if (!c.body.empty() && !hasBody(c.body))
+            return r.Fail(at + ".body", "no body \"" + c.body + "\"");
+        if (!c.proxy.empty() && !hasBody(c.proxy))
+            return r.Fail(at + ".proxy", "no body \"" + c.proxy + "\"");
         return true;  // vessels and targets may appear later in the timeline: checked when used
     };
     if (!checkCamera(s.camera, "camera")) return false;
@@ -963,10 +1027,12 @@ bool CheckNames(Reader& r, const Scenario& s)
             if (!ApplyCameraChange(c, e.cameraChange, error)) return r.Fail(at + ".camera", error);
             if (!checkCamera(c, at + ".camera")) return false;
         }
-        if (e.kind == TimelineEvent::Kind::CreateVessel && !e.vessel.body.empty() && !hasBody(e.vessel.body)) {
+        if (e.kind == TimelineEvent::Kind::CreateVessel && !e.vessel.body.empty() &&
+            !hasBody(e.vessel.body)) {
             return r.Fail(at + ".createVessel.body", "no body \"" + e.vessel.body + "\"");
         }
-        if (e.run > s.runs) return r.Fail(at + ".run", "the scenario has " + std::to_string(s.runs) + " run(s)");
+        if (e.run > s.runs)
+            return r.Fail(at + ".run", "the scenario has " + std::to_string(s.runs) + " run(s)");
     }
     return true;
 }
@@ -1092,7 +1158,8 @@ unsigned VirtualKeyFromName(const std::string& name)
     }
     if (name.size() >= 2 && name.size() <= 3 && (name[0] == 'F' || name[0] == 'f')) {
         int n = std::atoi(name.c_str() + 1);
-        bool digits = std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+        bool digits =
+            std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (digits && n >= 1 && n <= 24) return 0x70u + static_cast<unsigned>(n - 1);
     }
     struct Named {
@@ -1100,9 +1167,9 @@ unsigned VirtualKeyFromName(const std::string& name)
         unsigned key;
     };
     static constexpr Named kKeys[] = {
-        {"Escape", 0x1B}, {"Space", 0x20}, {"Return", 0x0D}, {"Enter", 0x0D}, {"Tab", 0x09},
-        {"Back", 0x08},   {"Left", 0x25},  {"Up", 0x26},     {"Right", 0x27}, {"Down", 0x28},
-        {"Shift", 0x10},  {"Control", 0x11}, {"Alt", 0x12},  {"Home", 0x24},  {"End", 0x23},
+        {"Escape", 0x1B}, {"Space", 0x20},    {"Return", 0x0D}, {"Enter", 0x0D},  {"Tab", 0x09},
+        {"Back", 0x08},   {"Left", 0x25},     {"Up", 0x26},     {"Right", 0x27},  {"Down", 0x28},
+        {"Shift", 0x10},  {"Control", 0x11},  {"Alt", 0x12},    {"Home", 0x24},   {"End", 0x23},
         {"PageUp", 0x21}, {"PageDown", 0x22}, {"Insert", 0x2D}, {"Delete", 0x2E},
     };
     for (const Named& k : kKeys) {

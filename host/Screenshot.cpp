@@ -94,8 +94,8 @@ bool CaptureWindowPng(HWND window, const std::string& path, std::string& error)
     bool copied = false;
     if (memoryDc && dib && bits) {
         HGDIOBJ old = SelectObject(memoryDc, dib);
-        copied = BitBlt(memoryDc, 0, 0, static_cast<int>(width), static_cast<int>(height), windowDc, 0,
-                        0, SRCCOPY) != FALSE;
+        copied = BitBlt(memoryDc, 0, 0, static_cast<int>(width), static_cast<int>(height), windowDc,
+                        0, 0, SRCCOPY) != FALSE;
         GdiFlush();
         SelectObject(memoryDc, old);
     }
@@ -133,7 +133,8 @@ bool MakeFolders(const std::string& path)
         if (c == '\\' || c == '/' || c == '\0') {
             // Skip drive roots ("C:") and the empty start of an absolute path.
             if (!partial.empty() && partial.back() != ':') {
-                if (!CreateDirectoryA(partial.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+                if (!CreateDirectoryA(partial.c_str(), nullptr) &&
+                    GetLastError() != ERROR_ALREADY_EXISTS) {
                     return false;
                 }
             }

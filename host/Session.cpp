@@ -35,7 +35,8 @@ bool WriteClientFiles(const Scenario& scenario)
     for (const ClientFileSpec& f : scenario.clientFiles) {
         if (f.absent) {
             if (!DeleteFileA(f.file.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
-                Log().Printf("host: error: cannot remove %s (error %lu)", f.file.c_str(), GetLastError());
+                Log().Printf("host: error: cannot remove %s (error %lu)", f.file.c_str(),
+                             GetLastError());
                 return false;
             }
             Log().Printf("host: client file %s removed", f.file.c_str());
@@ -64,7 +65,8 @@ void RemoveClientFiles(const Scenario& scenario)
 {
     for (const ClientFileSpec& f : scenario.clientFiles) {
         if (f.absent || f.keep) continue;
-        if (DeleteFileA(f.file.c_str())) Log().Printf("host: client file %s removed", f.file.c_str());
+        if (DeleteFileA(f.file.c_str()))
+            Log().Printf("host: client file %s removed", f.file.c_str());
     }
 }
 
@@ -104,7 +106,8 @@ void UnloadClientModule(ClientModule& m)
         bool result = m.exitModule(m.module);
         Log().Printf("host: ExitModule returned %s", result ? "true" : "false");
     }
-    if (rt.client) Log().Write("host: warning: the graphics client is still registered after ExitModule");
+    if (rt.client)
+        Log().Write("host: warning: the graphics client is still registered after ExitModule");
     // The host destroys the clients it unregistered, after the module let go of them.
     std::vector<vdx::GraphicsClient*> retired;
     retired.swap(rt.retired);
@@ -266,27 +269,22 @@ void Run::ApplyEvent(const TimelineEvent& e, bool& shotHere)
         Client()->NotifyVesselDeleted(v);
         ForgetVesselInterface(v);
         rt.world.DeleteVessel(v);
-        if (Client() && rt.world.Focus() != oldFocus) Client()->clbkFocusChanged(rt.world.Focus(), nullptr);
+        if (Client() && rt.world.Focus() != oldFocus)
+            Client()->clbkFocusChanged(rt.world.Focus(), nullptr);
         break;
     }
-    case K::Key:
-        SendKey(rt.renderWindow, e.virtualKey, !e.keyUp, !e.keyDownOnly);
-        break;
+    case K::Key: SendKey(rt.renderWindow, e.virtualKey, !e.keyUp, !e.keyDownOnly); break;
     case K::Pause:
         if (rt.clock.Paused() != e.flag) {
             rt.clock.SetPaused(e.flag);
             Client()->clbkPause(e.flag);
         }
         break;
-    case K::Step:
-        rt.clock.SetStep(e.value);
-        break;
+    case K::Step: rt.clock.SetStep(e.value); break;
     case K::Config:
         for (const ConfigSetting& s : e.config) ApplyConfigSetting(rt.config, s);
         break;
-    case K::Screenshot:
-        shotHere = true;
-        break;
+    case K::Screenshot: shotHere = true; break;
     case K::EndRun:
         endRun = true;
         fastClose = e.flag;
@@ -300,12 +298,8 @@ void Run::ApplyEvent(const TimelineEvent& e, bool& shotHere)
         }
         break;
     }
-    case K::DebugString:
-        rt.debugString = e.text;
-        break;
-    case K::Log:
-        Log().Printf("scenario: %s", e.text.c_str());
-        break;
+    case K::DebugString: rt.debugString = e.text; break;
+    case K::Log: Log().Printf("scenario: %s", e.text.c_str()); break;
     case K::PopupsChanged:
         OpenPopup();
         Client()->NotePopupsChanged();
@@ -411,14 +405,18 @@ int RunSession(const HostOptions& options)
     Log().Printf("host: scenario %s%s%s", options.scenario.c_str(),
                  rt.scenario.title.empty() ? "" : ": ", rt.scenario.title.c_str());
 
-    const std::string clientName = options.client.value_or(rt.scenario.client.empty() ? "Corvane" : rt.scenario.client);
+    const std::string clientName =
+        options.client.value_or(rt.scenario.client.empty() ? "Corvane" : rt.scenario.client);
     int frames = options.frames.value_or(rt.scenario.frames.value_or(options.headless ? 10 : -1));
     std::set<int> shots(rt.scenario.shotFrames.begin(), rt.scenario.shotFrames.end());
     shots.insert(options.shotFrames.begin(), options.shotFrames.end());
-    std::string shotDir = options.shotDir.value_or(rt.scenario.shotDir.empty() ? "Screenshots" : rt.scenario.shotDir);
-    bool anyShots = !shots.empty() ||
-                    std::any_of(rt.scenario.timeline.begin(), rt.scenario.timeline.end(),
-                                [](const TimelineEvent& e) { return e.kind == TimelineEvent::Kind::Screenshot; });
+    std::string shotDir =
+        options.shotDir.value_or(rt.scenario.shotDir.empty() ? "Screenshots" : rt.scenario.shotDir);
+    bool anyShots =
+        !shots.empty() || std::any_of(rt.scenario.timeline.begin(), rt.scenario.timeline.end(),
+                                      [](const TimelineEvent& e) {
+                                          return e.kind == TimelineEvent::Kind::Screenshot;
+                                      });
     if (anyShots && !MakeFolders(shotDir)) {
         Log().Printf("host: error: cannot make the screenshot folder %s", shotDir.c_str());
         return kExitHost;

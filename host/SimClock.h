@@ -19,7 +19,7 @@ public:
     // Fixed step of the following frames; values <= 0 or not finite are ignored (false).
     bool SetStep(double step);
 
-    double Time() const { return time; }        // s
+    double Time() const { return time; }          // s
     double LastStep() const { return lastStep; }  // s, 0 at frame 0 and while paused
     double Mjd() const { return startMjd + (time - startTime) / 86400.0; }
     bool Paused() const { return isPaused; }

@@ -58,10 +58,14 @@ BOOL CALLBACK CollectBoxes(HWND window, LPARAM param)
     box.caption = WindowText(window);
     EnumChildWindows(window, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
     // No refuses offers to debug; otherwise the box's accepting button.
-    if (GetDlgItem(window, IDNO)) box.answer = IDNO;
-    else if (GetDlgItem(window, IDOK)) box.answer = IDOK;
-    else if (GetDlgItem(window, IDCANCEL)) box.answer = IDCANCEL;
-    else box.answer = IDOK;
+    if (GetDlgItem(window, IDNO))
+        box.answer = IDNO;
+    else if (GetDlgItem(window, IDOK))
+        box.answer = IDOK;
+    else if (GetDlgItem(window, IDCANCEL))
+        box.answer = IDCANCEL;
+    else
+        box.answer = IDOK;
     reinterpret_cast<std::vector<OpenBox>*>(param)->push_back(box);
     return TRUE;
 }
@@ -72,8 +76,10 @@ std::string OneLine(const std::string& text)
     std::string out;
     for (char c : text) {
         if (c == '\r') continue;
-        if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     return out;
 }
@@ -138,8 +144,9 @@ void Watchdog::Run()
         for (const OpenBox& box : boxes) {
             auto it = answered.find(box.window);
             if (it == answered.end()) {
-                Log().Printf("host: message box \"%s\": %s [answered %s]", OneLine(box.caption).c_str(),
-                             OneLine(box.text).c_str(), AnswerName(box.answer));
+                Log().Printf("host: message box \"%s\": %s [answered %s]",
+                             OneLine(box.caption).c_str(), OneLine(box.text).c_str(),
+                             AnswerName(box.answer));
             } else if (now - it->second < 1000) {
                 still[box.window] = it->second;
                 continue;
@@ -150,7 +157,8 @@ void Watchdog::Run()
         }
         answered.swap(still);
 
-        if (timeout > 0.0 && now - lastProgressMs.load() > static_cast<unsigned long long>(timeout * 1000.0)) {
+        if (timeout > 0.0 &&
+            now - lastProgressMs.load() > static_cast<unsigned long long>(timeout * 1000.0)) {
             Log().Printf("host: error: no progress for %.0f s (at %s): ending the process", timeout,
                          where.c_str());
             Log().Close();

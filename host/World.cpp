@@ -178,13 +178,15 @@ void World::PlaceBody(HostBody& body, double t)
         VECTOR3 along = {std::cos(angle), 0.0, std::sin(angle)};
         body.position = body.centre->position + along * s.orbitRadius;
         double speed = s.orbitPeriod != 0.0 ? kTwoPi * s.orbitRadius / s.orbitPeriod : 0.0;
-        body.velocity = body.centre->velocity + VECTOR3{-std::sin(angle), 0.0, std::cos(angle)} * speed;
+        body.velocity =
+            body.centre->velocity + VECTOR3{-std::sin(angle), 0.0, std::cos(angle)} * speed;
     } else {
         body.position = s.position;
         body.velocity = {0, 0, 0};
     }
     // Eastward rotation: a fixed surface point moves towards growing global longitude.
-    double spin = s.rotationOffset + (s.rotationPeriod != 0.0 ? kTwoPi * t / s.rotationPeriod : 0.0);
+    double spin =
+        s.rotationOffset + (s.rotationPeriod != 0.0 ? kTwoPi * t / s.rotationPeriod : 0.0);
     body.rotation = Multiply(RotationX(s.obliquity), RotationY(-spin));
 }
 
@@ -232,13 +234,16 @@ void World::PlaceVessel(VdxVesselState& v, double dt)
     v.airspeed = s.airspeed.value_or(Length(s.velocity));
     VECTOR3 air = TransposeMultiply(v.rotation, s.velocity * -1.0);
     double airLength = Length(air);
-    v.airspeedVector = airLength > 0.0 ? air * (v.airspeed / airLength) : VECTOR3{0, 0, -v.airspeed};
+    v.airspeedVector =
+        airLength > 0.0 ? air * (v.airspeed / airLength) : VECTOR3{0, 0, -v.airspeed};
     v.density = 0.0;
     ATMPARAM atm = {};
-    if (below && AtmosphereAt(*below, Length(v.position - below->position), atm)) v.density = atm.rho;
+    if (below && AtmosphereAt(*below, Length(v.position - below->position), atm))
+        v.density = atm.rho;
     if (s.density) v.density = *s.density;
     v.dynPressure = 0.5 * v.density * v.airspeed * v.airspeed;
-    for (size_t i = 0; i < v.exhaustLevel.size(); ++i) v.exhaustLevel[i] = s.exhausts[i].level.At(simTime);
+    for (size_t i = 0; i < v.exhaustLevel.size(); ++i)
+        v.exhaustLevel[i] = s.exhausts[i].level.At(simTime);
 }
 
 void World::Update(double t, double dt)
@@ -356,14 +361,20 @@ VdxObject* World::Find(const void* handle) const
     return static_cast<VdxObject*>(const_cast<void*>(handle));
 }
 
-HostBody* World::FindBody(const void* handle) const { return dynamic_cast<HostBody*>(Find(handle)); }
+HostBody* World::FindBody(const void* handle) const
+{
+    return dynamic_cast<HostBody*>(Find(handle));
+}
 
 VdxVesselState* World::FindVessel(const void* handle) const
 {
     return dynamic_cast<VdxVesselState*>(Find(handle));
 }
 
-HostBase* World::FindBase(const void* handle) const { return dynamic_cast<HostBase*>(Find(handle)); }
+HostBase* World::FindBase(const void* handle) const
+{
+    return dynamic_cast<HostBase*>(Find(handle));
+}
 
 VdxObject* World::FindByName(const std::string& name) const
 {
@@ -386,7 +397,8 @@ HostBody* World::Body(int index) const
 
 VdxVesselState* World::Vessel(int index) const
 {
-    return index >= 0 && index < VesselCount() ? vessels[static_cast<size_t>(index)].get() : nullptr;
+    return index >= 0 && index < VesselCount() ? vessels[static_cast<size_t>(index)].get()
+                                               : nullptr;
 }
 
 bool World::SetFocus(const std::string& name)

@@ -51,8 +51,8 @@ struct HostBase : VdxObject {
 // pointers handed to a graphics client (levels, beacon vectors) stay valid for its life.
 struct VdxVesselState : VdxObject {
     host::VesselSpec spec;
-    host::HostBody* body = nullptr;   // the body it is placed over, none for global placement
-    VECTOR3 drift = {0, 0, 0};        // global displacement from the velocity so far
+    host::HostBody* body = nullptr;  // the body it is placed over, none for global placement
+    VECTOR3 drift = {0, 0, 0};       // global displacement from the velocity so far
     double airspeed = 0.0;
     double density = 0.0;
     double dynPressure = 0.0;

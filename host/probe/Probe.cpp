@@ -61,7 +61,8 @@ public:
     uint32_t GetTextWidth(const char* text, int length) override
     {
         if (!text) return 0;
-        return 8u * static_cast<uint32_t>(length > 0 ? length : static_cast<int>(std::strlen(text)));
+        return 8u *
+               static_cast<uint32_t>(length > 0 ? length : static_cast<int>(std::strlen(text)));
     }
     bool PrintText(int x, int y, const char* text, int length) override
     {
@@ -81,10 +82,7 @@ private:
     bool log;
 };
 
-COLORREF ToColorRef(uint32_t rgb)
-{
-    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
+COLORREF ToColorRef(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 bool ReadHex(FILEHANDLE f, const char* key, uint32_t& value)
 {
@@ -135,13 +133,28 @@ public:
     // --- vdx::Module -----------------------------------------------------------------------
     void clbkSimulationStart(int mode) override { Say("clbkSimulationStart %d", mode); }
     void clbkSimulationEnd() override { Say("clbkSimulationEnd"); }
-    void clbkPreStep(double t, double dt, double) override { Say("clbkPreStep t=%.3f dt=%.3f", t, dt); }
-    void clbkPostStep(double t, double dt, double) override { Say("clbkPostStep t=%.3f dt=%.3f", t, dt); }
+    void clbkPreStep(double t, double dt, double) override
+    {
+        Say("clbkPreStep t=%.3f dt=%.3f", t, dt);
+    }
+    void clbkPostStep(double t, double dt, double) override
+    {
+        Say("clbkPostStep t=%.3f dt=%.3f", t, dt);
+    }
     void clbkTimeJump(double t, double, double) override { Say("clbkTimeJump t=%.3f", t); }
-    void clbkFocusChanged(OBJHANDLE now, OBJHANDLE) override { Say("clbkFocusChanged %s", Name(now).c_str()); }
+    void clbkFocusChanged(OBJHANDLE now, OBJHANDLE) override
+    {
+        Say("clbkFocusChanged %s", Name(now).c_str());
+    }
     void clbkTimeAccChanged(double now, double) override { Say("clbkTimeAccChanged %g", now); }
-    void NotifyVesselCreated(OBJHANDLE v) override { Say("NotifyVesselCreated %s", Name(v).c_str()); }
-    void NotifyVesselDeleted(OBJHANDLE v) override { Say("NotifyVesselDeleted %s", Name(v).c_str()); }
+    void NotifyVesselCreated(OBJHANDLE v) override
+    {
+        Say("NotifyVesselCreated %s", Name(v).c_str());
+    }
+    void NotifyVesselDeleted(OBJHANDLE v) override
+    {
+        Say("NotifyVesselDeleted %s", Name(v).c_str());
+    }
     void clbkVesselJump(OBJHANDLE v) override { Say("clbkVesselJump %s", Name(v).c_str()); }
     void clbkPause(bool paused) override { Say("clbkPause %d", paused ? 1 : 0); }
 
@@ -161,26 +174,60 @@ public:
         surfaces.push_back(s);
         return reinterpret_cast<SURFHANDLE>(s);
     }
-    bool DropTexture(SURFHANDLE) override { Say("DropTexture"); return false; }
-    bool ChangeMeshTexture(DEVMESHHANDLE, unsigned i, SURFHANDLE) override { Say("ChangeMeshTexture %u", i); return false; }
-    int ChangeMeshMaterial(DEVMESHHANDLE, unsigned i, const MATERIAL*) override { Say("ChangeMeshMaterial %u", i); return 1; }
-    bool ChangeMeshProperty(DEVMESHHANDLE, unsigned p, unsigned v) override { Say("ChangeMeshProperty %u %u", p, v); return false; }
-    int ForwardVisualEvent(VISHANDLE, int e, int c) override { Say("ForwardVisualEvent %d %d", e, c); return 0; }
-    DEVMESHHANDLE LookupVisualMesh(VISHANDLE, int i) override { Say("LookupVisualMesh %d", i); return nullptr; }
-    int ApplyMeshGroupEdit(DEVMESHHANDLE, int g, GROUPEDITSPEC*) override { Say("ApplyMeshGroupEdit %d", g); return 1; }
+    bool DropTexture(SURFHANDLE) override
+    {
+        Say("DropTexture");
+        return false;
+    }
+    bool ChangeMeshTexture(DEVMESHHANDLE, unsigned i, SURFHANDLE) override
+    {
+        Say("ChangeMeshTexture %u", i);
+        return false;
+    }
+    int ChangeMeshMaterial(DEVMESHHANDLE, unsigned i, const MATERIAL*) override
+    {
+        Say("ChangeMeshMaterial %u", i);
+        return 1;
+    }
+    bool ChangeMeshProperty(DEVMESHHANDLE, unsigned p, unsigned v) override
+    {
+        Say("ChangeMeshProperty %u %u", p, v);
+        return false;
+    }
+    int ForwardVisualEvent(VISHANDLE, int e, int c) override
+    {
+        Say("ForwardVisualEvent %d %d", e, c);
+        return 0;
+    }
+    DEVMESHHANDLE LookupVisualMesh(VISHANDLE, int i) override
+    {
+        Say("LookupVisualMesh %d", i);
+        return nullptr;
+    }
+    int ApplyMeshGroupEdit(DEVMESHHANDLE, int g, GROUPEDITSPEC*) override
+    {
+        Say("ApplyMeshGroupEdit %d", g);
+        return 1;
+    }
     void NotePopupsChanged() override
     {
         const HWND* windows = nullptr;
         unsigned n = GetPopupList(&windows);
         Say("NotePopupsChanged (%u popup windows)", n);
     }
-    int clbkQueryA(int a) override { Say("clbkQueryA %d", a); return 0; }
-    vdx::ParticleStream* MakeExhaustStream(PARTICLESTREAMSPEC*, OBJHANDLE v, const double*, const VECTOR3&, const VECTOR3&) override
+    int clbkQueryA(int a) override
+    {
+        Say("clbkQueryA %d", a);
+        return 0;
+    }
+    vdx::ParticleStream* MakeExhaustStream(PARTICLESTREAMSPEC*, OBJHANDLE v, const double*,
+                                           const VECTOR3&, const VECTOR3&) override
     {
         Say("MakeExhaustStream %s", Name(v).c_str());
         return nullptr;
     }
-    vdx::ParticleStream* MakeTrackedExhaustStream(PARTICLESTREAMSPEC*, OBJHANDLE v, const double*, const VECTOR3*, const VECTOR3*) override
+    vdx::ParticleStream* MakeTrackedExhaustStream(PARTICLESTREAMSPEC*, OBJHANDLE v, const double*,
+                                                  const VECTOR3*, const VECTOR3*) override
     {
         Say("MakeTrackedExhaustStream %s", Name(v).c_str());
         return nullptr;
@@ -190,7 +237,11 @@ public:
         Say("MakeReentryStream %s", Name(v).c_str());
         return nullptr;
     }
-    void* clbkCreateAnnotation() override { Say("clbkCreateAnnotation"); return nullptr; }
+    void* clbkCreateAnnotation() override
+    {
+        Say("clbkCreateAnnotation");
+        return nullptr;
+    }
     LRESULT RenderWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) override
     {
         if (m == WM_KEYDOWN) Say("RenderWndProc WM_KEYDOWN 0x%02X", static_cast<unsigned>(wp));
@@ -198,10 +249,26 @@ public:
         if (m == WM_CLOSE) Say("RenderWndProc WM_CLOSE");
         return GraphicsClient::RenderWndProc(w, m, wp, lp);
     }
-    LRESULT VideoTabMessage(HWND, UINT m, WPARAM, LPARAM) override { Say("VideoTabMessage 0x%04X", m); return 0; }
-    bool QueryFullscreen() const override { Say("QueryFullscreen"); return GraphicsClient::QueryFullscreen(); }
-    void QueryViewportSize(unsigned* w, unsigned* h) const override { Say("QueryViewportSize"); GraphicsClient::QueryViewportSize(w, h); }
-    bool QueryRenderParameter(int n, int*) const override { Say("QueryRenderParameter %d", n); return false; }
+    LRESULT VideoTabMessage(HWND, UINT m, WPARAM, LPARAM) override
+    {
+        Say("VideoTabMessage 0x%04X", m);
+        return 0;
+    }
+    bool QueryFullscreen() const override
+    {
+        Say("QueryFullscreen");
+        return GraphicsClient::QueryFullscreen();
+    }
+    void QueryViewportSize(unsigned* w, unsigned* h) const override
+    {
+        Say("QueryViewportSize");
+        GraphicsClient::QueryViewportSize(w, h);
+    }
+    bool QueryRenderParameter(int n, int*) const override
+    {
+        Say("QueryRenderParameter %d", n);
+        return false;
+    }
     void DrawPanelMesh(SURFHANDLE* panelSurfaces, MESHHANDLE m, const MATRIX3& t, bool) override
     {
         // What the client would draw: groups with an MFD that exists or a panel surface.
@@ -214,16 +281,27 @@ public:
             if (grp->UsrFlag & GRPFLAG_HIDDEN) {
                 ++hidden;
             } else if (static_cast<uint32_t>(grp->TexIdx) >= PANEL_MFD_TEXIDX_FIRST) {
-                mfds += GetMFDSurface(static_cast<int>(static_cast<uint32_t>(grp->TexIdx) - PANEL_MFD_TEXIDX_FIRST)) ? 1 : 0;
+                mfds += GetMFDSurface(static_cast<int>(static_cast<uint32_t>(grp->TexIdx) -
+                                                       PANEL_MFD_TEXIDX_FIRST))
+                            ? 1
+                            : 0;
             } else if (panelSurfaces && grp->TexIdx >= 0 && IsSurface(panelSurfaces[grp->TexIdx])) {
                 ++surfaced;
             }
         }
-        Say("DrawPanelMesh %u groups, %u MFDs, %u surfaces, %u hidden, sx %g tx %g sy %g ty %g", groups, mfds,
-            surfaced, hidden, t.m11, t.m13, t.m22, t.m23);
+        Say("DrawPanelMesh %u groups, %u MFDs, %u surfaces, %u hidden, sx %g tx %g sy %g ty %g",
+            groups, mfds, surfaced, hidden, t.m11, t.m13, t.m22, t.m23);
     }
-    SURFHANDLE MakeSurfaceFromBitmap(HBITMAP) override { Say("MakeSurfaceFromBitmap"); return nullptr; }
-    SURFHANDLE MakeSurfaceWithAttributes(unsigned w, unsigned h, unsigned a) override { Say("MakeSurfaceWithAttributes %u %u %u", w, h, a); return nullptr; }
+    SURFHANDLE MakeSurfaceFromBitmap(HBITMAP) override
+    {
+        Say("MakeSurfaceFromBitmap");
+        return nullptr;
+    }
+    SURFHANDLE MakeSurfaceWithAttributes(unsigned w, unsigned h, unsigned a) override
+    {
+        Say("MakeSurfaceWithAttributes %u %u %u", w, h, a);
+        return nullptr;
+    }
     SURFHANDLE MakeSurface(unsigned w, unsigned h) override
     {
         Say("MakeSurface %u %u", w, h);
@@ -242,19 +320,52 @@ public:
         surfaces.erase(it);
         return true;
     }
-    bool QuerySurfaceSize(SURFHANDLE, unsigned*, unsigned*) const override { Say("QuerySurfaceSize"); return false; }
-    bool ApplyColourKey(SURFHANDLE, uint32_t k) override { Say("ApplyColourKey 0x%08X", k); return false; }
+    bool QuerySurfaceSize(SURFHANDLE, unsigned*, unsigned*) const override
+    {
+        Say("QuerySurfaceSize");
+        return false;
+    }
+    bool ApplyColourKey(SURFHANDLE, uint32_t k) override
+    {
+        Say("ApplyColourKey 0x%08X", k);
+        return false;
+    }
     uint32_t ComposeDeviceColour(uint8_t r, uint8_t g, uint8_t b) const override
     {
         Say("ComposeDeviceColour %u %u %u", r, g, b);
         return GraphicsClient::ComposeDeviceColour(r, g, b);
     }
-    bool BlitRectangle(SURFHANDLE, int, int, SURFHANDLE, int, int, int, int, uint32_t f) override { Say("BlitRectangle %u", f); return false; }
-    bool BlitAt(SURFHANDLE, int, int, SURFHANDLE, uint32_t f) override { Say("BlitAt %u", f); return false; }
-    bool BlitScaled(SURFHANDLE, int, int, int, int, SURFHANDLE, int, int, int, int, uint32_t f) override { Say("BlitScaled %u", f); return false; }
-    bool FillRectangle(SURFHANDLE, int, int, int, int, uint32_t c) override { Say("FillRectangle 0x%08X", c); return false; }
-    bool FillWhole(SURFHANDLE, uint32_t c) override { Say("FillWhole 0x%08X", c); return false; }
-    bool CopyBitmapToSurface(SURFHANDLE, HBITMAP, int, int, int, int) override { Say("CopyBitmapToSurface"); return false; }
+    bool BlitRectangle(SURFHANDLE, int, int, SURFHANDLE, int, int, int, int, uint32_t f) override
+    {
+        Say("BlitRectangle %u", f);
+        return false;
+    }
+    bool BlitAt(SURFHANDLE, int, int, SURFHANDLE, uint32_t f) override
+    {
+        Say("BlitAt %u", f);
+        return false;
+    }
+    bool BlitScaled(SURFHANDLE, int, int, int, int, SURFHANDLE, int, int, int, int,
+                    uint32_t f) override
+    {
+        Say("BlitScaled %u", f);
+        return false;
+    }
+    bool FillRectangle(SURFHANDLE, int, int, int, int, uint32_t c) override
+    {
+        Say("FillRectangle 0x%08X", c);
+        return false;
+    }
+    bool FillWhole(SURFHANDLE, uint32_t c) override
+    {
+        Say("FillWhole 0x%08X", c);
+        return false;
+    }
+    bool CopyBitmapToSurface(SURFHANDLE, HBITMAP, int, int, int, int) override
+    {
+        Say("CopyBitmapToSurface");
+        return false;
+    }
     vdx::Sketchpad* OpenSketchpad(SURFHANDLE s) override
     {
         Say("OpenSketchpad %s", s ? (IsSurface(s) ? "surface" : "unknown") : "back buffer");
@@ -271,14 +382,42 @@ public:
         Say("MakeFont %d %d %s %d %d", h, p ? 1 : 0, face ? face : "", static_cast<int>(s), o);
         return GraphicsClient::MakeFont(h, p, face, s, o);
     }
-    void DropFont(vdx::Font* f) const override { Say("DropFont"); GraphicsClient::DropFont(f); }
-    vdx::Pen* MakePen(int s, int w, uint32_t c) const override { Say("MakePen %d %d 0x%06X", s, w, c); return GraphicsClient::MakePen(s, w, c); }
-    void DropPen(vdx::Pen* p) const override { Say("DropPen"); GraphicsClient::DropPen(p); }
-    vdx::Brush* MakeBrush(uint32_t c) const override { Say("MakeBrush 0x%08X", c); return GraphicsClient::MakeBrush(c); }
-    void DropBrush(vdx::Brush* b) const override { Say("DropBrush"); GraphicsClient::DropBrush(b); }
-    HDC AcquireSurfaceDC(SURFHANDLE) override { Say("AcquireSurfaceDC"); return nullptr; }
+    void DropFont(vdx::Font* f) const override
+    {
+        Say("DropFont");
+        GraphicsClient::DropFont(f);
+    }
+    vdx::Pen* MakePen(int s, int w, uint32_t c) const override
+    {
+        Say("MakePen %d %d 0x%06X", s, w, c);
+        return GraphicsClient::MakePen(s, w, c);
+    }
+    void DropPen(vdx::Pen* p) const override
+    {
+        Say("DropPen");
+        GraphicsClient::DropPen(p);
+    }
+    vdx::Brush* MakeBrush(uint32_t c) const override
+    {
+        Say("MakeBrush 0x%08X", c);
+        return GraphicsClient::MakeBrush(c);
+    }
+    void DropBrush(vdx::Brush* b) const override
+    {
+        Say("DropBrush");
+        GraphicsClient::DropBrush(b);
+    }
+    HDC AcquireSurfaceDC(SURFHANDLE) override
+    {
+        Say("AcquireSurfaceDC");
+        return nullptr;
+    }
     void GiveBackSurfaceDC(SURFHANDLE, HDC) override { Say("GiveBackSurfaceDC"); }
-    bool clbkQueryB() override { Say("clbkQueryB"); return true; }
+    bool clbkQueryB() override
+    {
+        Say("clbkQueryB");
+        return true;
+    }
 
     HWND clbkCreateRenderWindow() override
     {
@@ -325,7 +464,11 @@ public:
         Render2DOverlay();
     }
 
-    bool clbkQueryC() override { Say("clbkQueryC"); return true; }
+    bool clbkQueryC() override
+    {
+        Say("clbkQueryC");
+        return true;
+    }
     const void* KeepMeshTemplate(MESHHANDLE m, const void*) override
     {
         Say("KeepMeshTemplate %u groups", vdxMeshGroupCount(m));
@@ -335,7 +478,8 @@ public:
 private:
     bool IsSurface(SURFHANDLE s) const
     {
-        return std::find(surfaces.begin(), surfaces.end(), reinterpret_cast<ProbeSurface*>(s)) != surfaces.end();
+        return std::find(surfaces.begin(), surfaces.end(), reinterpret_cast<ProbeSurface*>(s)) !=
+               surfaces.end();
     }
 
     static std::string Name(OBJHANDLE object)
@@ -401,7 +545,8 @@ private:
         int untouched = 99;
         bool foundInNone = vdxReadItem_int(none, "Number", untouched);
         vdxCloseFile(none, FILE_IN);
-        Say("missing file: handle %s, item %d %d", none ? "yes" : "none", foundInNone ? 1 : 0, untouched);
+        Say("missing file: handle %s, item %d %d", none ? "yes" : "none", foundInNone ? 1 : 0,
+            untouched);
     }
 
     void LogWorld()
@@ -410,8 +555,9 @@ private:
             OBJHANDLE b = vdxGetGbodyByIndex(i);
             VECTOR3 p;
             vdxGetGlobalPos(b, p);
-            Say("body %d %s type %d radius %.0f atmosphere %d pos %.4g %.4g %.4g", i, Name(b).c_str(),
-                vdxGetObjectType(b), vdxGetSize(b), vdxPlanetHasAtmosphere(b) ? 1 : 0, p.x, p.y, p.z);
+            Say("body %d %s type %d radius %.0f atmosphere %d pos %.4g %.4g %.4g", i,
+                Name(b).c_str(), vdxGetObjectType(b), vdxGetSize(b),
+                vdxPlanetHasAtmosphere(b) ? 1 : 0, p.x, p.y, p.z);
             int maxLevel = -99;
             bool clouds = false;
             float shadow = -1.0f;
@@ -420,53 +566,57 @@ private:
                 vdxGetObjectParam(b, OBJPRM_PLANET_HASCLOUDS, &clouds) &&
                 vdxGetObjectParam(b, OBJPRM_PLANET_CLOUDSHADOWCOL, &shadow) &&
                 vdxGetObjectParam(b, OBJPRM_PLANET_FOGPARAM, fog)) {
-                Say("body %s params maxLevel %d clouds %d shadow %.2f fog %g %g %g", Name(b).c_str(), maxLevel,
-                    clouds ? 1 : 0, shadow, fog[0], fog[1], fog[2]);
+                Say("body %s params maxLevel %d clouds %d shadow %.2f fog %g %g %g",
+                    Name(b).c_str(), maxLevel, clouds ? 1 : 0, shadow, fog[0], fog[1], fog[2]);
             }
             if (const ATMCONST* atm = vdxGetPlanetAtmConstants(b)) {
                 ATMPARAM at = {};
                 vdxGetPlanetAtmParams(b, vdxGetSize(b) + 1000.0, &at);
-                Say("body %s atmosphere p0 %.0f rho0 %.3f horizon %.0f, at 1 km p %.0f rho %.4f", Name(b).c_str(),
-                    atm->p0, atm->rho0, atm->horizonalt, at.p, at.rho);
+                Say("body %s atmosphere p0 %.0f rho0 %.3f horizon %.0f, at 1 km p %.0f rho %.4f",
+                    Name(b).c_str(), atm->p0, atm->rho0, atm->horizonalt, at.p, at.rho);
             }
         }
         for (int i = 0; i < vdxGetVesselCount(); ++i) {
             OBJHANDLE h = vdxGetVesselByIndex(i);
             VESSEL* v = vdxGetVesselInterface(h);
             Say("vessel %d %s class %s meshes %u exhausts %u lights %u", i, Name(h).c_str(),
-                v->GetClassNameA() ? v->GetClassNameA() : "(none)", v->GetMeshCount(), v->GetExhaustCount(),
-                v->LightEmitterCount());
+                v->GetClassNameA() ? v->GetClassNameA() : "(none)", v->GetMeshCount(),
+                v->GetExhaustCount(), v->LightEmitterCount());
             for (unsigned m = 0; m < v->GetMeshCount(); ++m) {
                 MESHHANDLE t = v->GetMeshTemplate(m);
                 MESHHANDLE copy = t ? nullptr : v->CopyMeshFromTemplate(m);
                 MESHHANDLE mesh = t ? t : copy;
-                Say("vessel %s mesh %u %s visibility 0x%X %s groups %u materials %u textures %u", Name(h).c_str(), m,
-                    v->GetMeshName(m), v->GetMeshVisibilityMode(m), t ? "template" : (copy ? "copy" : "none"),
-                    vdxMeshGroupCount(mesh), vdxMeshMaterialCount(mesh), vdxMeshTextureCount(mesh));
+                Say("vessel %s mesh %u %s visibility 0x%X %s groups %u materials %u textures %u",
+                    Name(h).c_str(), m, v->GetMeshName(m), v->GetMeshVisibilityMode(m),
+                    t ? "template" : (copy ? "copy" : "none"), vdxMeshGroupCount(mesh),
+                    vdxMeshMaterialCount(mesh), vdxMeshTextureCount(mesh));
                 for (unsigned g = 0; g < vdxMeshGroupCount(mesh); ++g) {
                     const MESHGROUPEX* grp = vdxMeshGroupEx(mesh, g);
-                    Say("  group %u vertices %u indices %u material %d texture %d flags 0x%X texture2 %d", g, grp->nVtx,
-                        grp->nIdx, grp->MtrlIdx, grp->TexIdx, grp->UsrFlag, grp->TexIdxEx);
+                    Say("  group %u vertices %u indices %u material %d texture %d flags 0x%X "
+                        "texture2 %d",
+                        g, grp->nVtx, grp->nIdx, grp->MtrlIdx, grp->TexIdx, grp->UsrFlag,
+                        grp->TexIdxEx);
                 }
                 if (copy) vdxDeleteMesh(copy);
             }
         }
         VECTOR3 c;
         vdxCameraGlobalPos(c);
-        Say("camera %.4g %.4g %.4g proxy %s aperture %.4f", c.x, c.y, c.z, Name(vdxCameraProxyGbody()).c_str(),
-            vdxCameraAperture());
+        Say("camera %.4g %.4g %.4g proxy %s aperture %.4f", c.x, c.y, c.z,
+            Name(vdxCameraProxyGbody()).c_str(), vdxCameraAperture());
         const void* ambient = GetConfigParam(CFGPRM_AMBIENTLEVEL);
         Say("config ambient %u", ambient ? *static_cast<const uint32_t*>(ambient) : 9999u);
         char path[MAX_PATH] = {};
         bool found = TexturePath("host_test_texture.dds", path);
         const char* file = std::strrchr(path, '\\');
         Say("TexturePath host_test_texture.dds: %d %s", found ? 1 : 0, file ? file + 1 : path);
-        Say("TexturePath no_such_texture.dds: %d", TexturePath("no_such_texture.dds", path) ? 1 : 0);
+        Say("TexturePath no_such_texture.dds: %d",
+            TexturePath("no_such_texture.dds", path) ? 1 : 0);
         HBITMAP splash = LoadBitmapA(vdxGetVandrelInstance(), MAKEINTRESOURCEA(273));
         BITMAP info = {};
         if (splash && GetObjectA(splash, sizeof info, &info)) {
-            Say("splash bitmap %ldx%ld %u bpp, rows of %ld bytes", info.bmWidth, info.bmHeight, info.bmBitsPixel,
-                info.bmWidthBytes);
+            Say("splash bitmap %ldx%ld %u bpp, rows of %ld bytes", info.bmWidth, info.bmHeight,
+                info.bmBitsPixel, info.bmWidthBytes);
         } else {
             Say("splash bitmap missing");
         }

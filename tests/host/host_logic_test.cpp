@@ -91,9 +91,9 @@ TEST(ItemFile, IntegersAreDecimalAndWholeOrNothing)
         bool ok;
         int value;
     } cases[] = {
-        {"42", true, 42},      {"-7", true, -7},      {"+5", true, 5},     {"  12 ", true, 12},
-        {"12abc", false, 0},   {"", false, 0},        {"0x10", false, 0},  {"99999999999", false, 0},
-        {"2147483647", true, 2147483647},
+        {"42", true, 42},    {"-7", true, -7},          {"+5", true, 5},
+        {"  12 ", true, 12}, {"12abc", false, 0},       {"", false, 0},
+        {"0x10", false, 0},  {"99999999999", false, 0}, {"2147483647", true, 2147483647},
     };
     for (const Case& c : cases) {
         int value = -1234;
@@ -131,7 +131,8 @@ TEST(ItemFile, WriteThenReadRoundTrip)
         out.Close();
         EXPECT_FALSE(out.WriteInt("After close", 1));
     }
-    EXPECT_EQ(ReadFile(path), "Threading = 1\nSupported AA modes = No AA = MSAA\nTwo lines = one two\n");
+    EXPECT_EQ(ReadFile(path),
+              "Threading = 1\nSupported AA modes = No AA = MSAA\nTwo lines = one two\n");
     ItemFile in;
     ASSERT_TRUE(in.Open(path, ItemFile::Mode::Read));
     int threading = 0;
@@ -180,10 +181,10 @@ TEST(DateCode, CompilerDatesOnly)
 TEST(CommandLine, OptionsAndTheirErrors)
 {
     std::string error;
-    auto o = ParseCommandLine({"s.json", "--client", "Probe", "--frames", "5", "--window",
-                               "--shots", "out", "--shot-frames", "4,0-2", "--log", "x.log",
-                               "--timeout", "2.5"},
-                              error);
+    auto o =
+        ParseCommandLine({"s.json", "--client", "Probe", "--frames", "5", "--window", "--shots",
+                          "out", "--shot-frames", "4,0-2", "--log", "x.log", "--timeout", "2.5"},
+                         error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->scenario, "s.json");
     EXPECT_EQ(o->client.value_or(""), "Probe");
@@ -285,7 +286,8 @@ TEST(Scenario, ValuesUnitsAndOrder)
     EXPECT_DOUBLE_EQ(earth.params.fog[0], 1e-4);
     ASSERT_TRUE(earth.atmosphere);
     EXPECT_DOUBLE_EQ(earth.atmosphere->constants.p0, 100000.0);
-    EXPECT_DOUBLE_EQ(earth.atmosphere->constants.radlimit, earth.radius + earth.atmosphere->constants.altlimit);
+    EXPECT_DOUBLE_EQ(earth.atmosphere->constants.radlimit,
+                     earth.radius + earth.atmosphere->constants.altlimit);
     ASSERT_EQ(s->timeline.size(), 3u);
     EXPECT_EQ(s->timeline[0].kind, TimelineEvent::Kind::Key);
     EXPECT_EQ(s->timeline[0].virtualKey, 0x7Au);
@@ -314,10 +316,12 @@ TEST(Scenario, ErrorsNameThePlace)
          "bodies[1].orbit.centre"},
         {R"({"vessels": [{"name": "A", "body": "Mars"}]})", "vessels[0].body: no body \"Mars\""},
         {R"({"focus": "B"})", "focus: no vessel \"B\""},
-        {R"({"config": {"ambientLevel": 300}})", "config.ambientLevel: expected a whole number from 0 to 255"},
+        {R"({"config": {"ambientLevel": 300}})",
+         "config.ambientLevel: expected a whole number from 0 to 255"},
         {R"({"config": {"99": 1}})", "config.99: not a configuration parameter"},
         {R"({"camera": {"aperture": 95}})", "camera.aperture"},
-        {R"({"camera": {"body": "Sun", "vessel": "A"}})", "camera: give one of body, vessel and position"},
+        {R"({"camera": {"body": "Sun", "vessel": "A"}})",
+         "camera: give one of body, vessel and position"},
         {R"({"clientFiles": [{"file": "..\\x.cfg"}]})", "clientFiles[0].file"},
         {R"({"timeline": [{"frame": 1}]})", "timeline[0]: an event has exactly one action"},
         {R"({"timeline": [{"frame": 1, "key": "F99"}]})", "timeline[0].key"},
@@ -360,11 +364,13 @@ TEST(World, FramesFollowTheEquatorialConvention)
     // its y axis is the local vertical.
     const HostBase* pad = earth->bases[0].get();
     double lng = 0, lat = 0, rad = 0;
-    EquatorialCoordinates(TransposeMultiply(earth->rotation, pad->position - earth->position), lng, lat, rad);
+    EquatorialCoordinates(TransposeMultiply(earth->rotation, pad->position - earth->position), lng,
+                          lat, rad);
     EXPECT_NEAR(lat, 28.5 * kDeg, 1e-12);
     EXPECT_NEAR(lng, -80.6 * kDeg, 1e-12);
     EXPECT_NEAR(rad, earth->size, 1e-3);
-    EXPECT_NEAR(Dot(Column(pad->rotation, 1), Normalised(pad->position - earth->position)), 1.0, 1e-12);
+    EXPECT_NEAR(Dot(Column(pad->rotation, 1), Normalised(pad->position - earth->position)), 1.0,
+                1e-12);
     ExpectOrthonormal(pad->rotation);
 
     // Heading 90 points east (growing longitude), in the horizontal plane.
@@ -521,7 +527,8 @@ TEST(ObjMesh, GroupsMaterialsTexturesAndFrames)
         const NTVERTEX& a = quad.Vtx[quad.Idx[t]];
         const NTVERTEX& b = quad.Vtx[quad.Idx[t + 1]];
         const NTVERTEX& c = quad.Vtx[quad.Idx[t + 2]];
-        VECTOR3 n = Cross(VECTOR3{b.x - a.x, b.y - a.y, b.z - a.z}, VECTOR3{c.x - a.x, c.y - a.y, c.z - a.z});
+        VECTOR3 n = Cross(VECTOR3{b.x - a.x, b.y - a.y, b.z - a.z},
+                          VECTOR3{c.x - a.x, c.y - a.y, c.z - a.z});
         EXPECT_LT(n.z, 0.0) << "triangle " << t / 3;
     }
 
@@ -606,7 +613,8 @@ TEST(Scenario, MeshesAndOverlay)
                     "groups": [{"group": "Hull", "userFlags": 2}, {"group": 3, "mfd": 10}]}],
         "overlay": {"panel": {"scale": 0.5, "offset": [10, 20]}, "mfds": true, "missingMfds": [3],
                     "hud": true, "dcFrames": [1, 4]}
-    })", error);
+    })",
+                           error);
     ASSERT_TRUE(s) << error;
     ASSERT_NE(s->FindMesh("Box"), nullptr);
     EXPECT_EQ(s->FindMesh("Box")->groups[1].index, 3);
@@ -623,9 +631,12 @@ TEST(Scenario, MeshesAndOverlay)
         const char* json;
         const char* error;
     } cases[] = {
-        {R"({"meshes": [{"name": "A", "groups": [{"userFlags": 2}]}]})", "meshes[0].groups[0].group"},
-        {R"({"meshes": [{"name": "A", "groups": [{"group": 0, "mfd": 11}]}]})", "mfd: expected a whole number from 0 to 10"},
-        {R"({"meshes": [{"name": "A", "groups": [{"group": 0, "mfd": 1, "surface": 0}]}]})", "not both"},
+        {R"({"meshes": [{"name": "A", "groups": [{"userFlags": 2}]}]})",
+         "meshes[0].groups[0].group"},
+        {R"({"meshes": [{"name": "A", "groups": [{"group": 0, "mfd": 11}]}]})",
+         "mfd: expected a whole number from 0 to 10"},
+        {R"({"meshes": [{"name": "A", "groups": [{"group": 0, "mfd": 1, "surface": 0}]}]})",
+         "not both"},
         {R"({"meshes": [{"name": "A"}, {"name": "A"}]})", "meshes[1].name"},
         {R"({"overlay": {"missingMfds": [11]}})", "overlay.missingMfds"},
         {R"({"overlay": {"panel": {"offset": [1]}}})", "overlay.panel.offset"},

@@ -54,7 +54,10 @@ std::vector<std::string> SplitLines(const std::string& text)
 // Results
 // ---------------------------------------------------------------------------------------------
 
-bool HostRunResult::LogHas(std::string_view text) const { return FindLine(text) != std::string::npos; }
+bool HostRunResult::LogHas(std::string_view text) const
+{
+    return FindLine(text) != std::string::npos;
+}
 
 size_t HostRunResult::FindLine(std::string_view text, size_t from) const
 {
@@ -138,9 +141,10 @@ HostRunResult RunHostScenarioFile(const std::string& scenarioPath, const HostRun
     PROCESS_INFORMATION process = {};
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        runtime.c_str(), &startup, &process)) {
-        result.error = "cannot start " + command + " (error " + std::to_string(GetLastError()) + ")";
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, runtime.c_str(),
+                        &startup, &process)) {
+        result.error =
+            "cannot start " + command + " (error " + std::to_string(GetLastError()) + ")";
         return result;
     }
     result.started = true;

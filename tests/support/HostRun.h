@@ -22,10 +22,10 @@ struct HostRunOptions {
 };
 
 struct HostRunResult {
-    bool started = false;       // the process could be created
-    bool timedOut = false;      // killed after killAfterMs
+    bool started = false;   // the process could be created
+    bool timedOut = false;  // killed after killAfterMs
     int exitCode = -1;
-    std::string error;          // why it did not start, or could not be waited for
+    std::string error;  // why it did not start, or could not be waited for
     std::string logPath;
     std::string log;
     std::vector<std::string> logLines;
