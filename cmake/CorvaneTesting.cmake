@@ -1,8 +1,11 @@
 # Test helpers shared by every subsystem.
 #
-# corvane_test(NAME SOURCES... [LIBS ...] [DATA files...])
+# corvane_test(NAME SOURCES... [LIBS ...] [DATA files...] [SCREEN])
 #   One GoogleTest binary, registered as one ctest test (one Wine process per binary).
 #   The binary runs in its own folder, where DATA files are copied.
+#   SCREEN: the test captures windows from the shared virtual screen, so it runs alone among
+#   such tests (overlapping windows would spoil each other's captures). Every test that runs
+#   the host through corvane_host_run is one.
 #
 # corvane_shader_entries(FILE path ENTRIES stage:name ...)
 #   Registers the entry points of an HLSL file (stage vs, ps or gs). Vertex and pixel
@@ -17,7 +20,7 @@ function(corvane_windows_binary target)
 endfunction()
 
 function(corvane_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS;DATA" ${ARGN})
+    cmake_parse_arguments(T "SCREEN" "" "SOURCES;LIBS;DATA" ${ARGN})
     list(APPEND T_SOURCES ${T_UNPARSED_ARGUMENTS})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE GTest::gtest_main ${T_LIBS})
@@ -28,6 +31,9 @@ function(corvane_test name)
         configure_file(${file} ${dir}/${base} COPYONLY)
     endforeach()
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${dir})
+    if(T_SCREEN OR "corvane_host_run" IN_LIST T_LIBS)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK corvane_screen)
+    endif()
     corvane_windows_binary(${name})
 endfunction()
 
