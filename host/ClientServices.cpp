@@ -68,16 +68,30 @@ SURFHANDLE GraphicsClient::GetMFDSurface(int mfd) const
     return rt.overlay ? rt.overlay->MfdSurface(mfd) : nullptr;
 }
 
-SURFHANDLE GraphicsClient::GetVCMFDSurface(int, const VCDISPLAYSPEC** spec) const
+// The focus vessel's virtual-cockpit displays show the host's MFD surfaces 0 .. 9 and its HUD
+// surface; the pairs live in the vessel's record as long as the vessel.
+SURFHANDLE GraphicsClient::GetVCMFDSurface(int mfd, const VCDISPLAYSPEC** spec) const
 {
-    if (spec) *spec = &kNoDisplay;
-    return nullptr;
+    const host::HostRuntime& rt = Runtime();
+    const VdxVesselState* focus = rt.world.Focus();
+    if (!focus || mfd < 0 || mfd >= 10 || focus->spec.vcMfd[mfd].nmesh < 0) {
+        if (spec) *spec = &kNoDisplay;
+        return nullptr;
+    }
+    if (spec) *spec = &focus->spec.vcMfd[mfd];
+    return rt.overlay ? rt.overlay->MfdSurface(mfd) : nullptr;
 }
 
 SURFHANDLE GraphicsClient::GetVCHUDSurface(const VCDISPLAYSPEC** spec) const
 {
-    if (spec) *spec = &kNoDisplay;
-    return nullptr;
+    const host::HostRuntime& rt = Runtime();
+    const VdxVesselState* focus = rt.world.Focus();
+    if (!focus || focus->spec.vcHud.nmesh < 0) {
+        if (spec) *spec = &kNoDisplay;
+        return nullptr;
+    }
+    if (spec) *spec = &focus->spec.vcHud;
+    return rt.overlay ? rt.overlay->VcHudSurface() : nullptr;
 }
 
 unsigned GraphicsClient::GetSurfaceMarkers(OBJHANDLE, LABELLIST** lists) const

@@ -40,11 +40,13 @@ void AddQuad(VdxMesh& mesh, float x0, float y0, float x1, float y1, int32_t text
 // ---------------------------------------------------------------------------------------------
 
 void Overlay::BeginRun(vdx::GraphicsClient& client, const OverlaySpec& overlay, int windowWidth,
-                       int windowHeight)
+                       int windowHeight, bool vcDisplays)
 {
     spec = overlay;
+    spec.mfds = spec.mfds || vcDisplays;
     width = windowWidth;
     height = windowHeight;
+    if (vcDisplays) vcHud = client.MakeSurface(kVcHudSize, kVcHudSize);
     if (spec.mfds || spec.panel) {
         for (int i = 0; i < kMfdCount; ++i) {
             bool missing = std::find(spec.missingMfds.begin(), spec.missingMfds.end(), i) !=
@@ -53,7 +55,7 @@ void Overlay::BeginRun(vdx::GraphicsClient& client, const OverlaySpec& overlay, 
                 mfd[i] = client.MakeSurface(unsigned(spec.mfdSize), unsigned(spec.mfdSize));
         }
     }
-    if (spec.mfds || spec.hud) {
+    if (spec.mfds || spec.hud || vcHud) {
         font = client.MakeFont(std::max(12, spec.mfdSize / 12), true, "Arial", vdx::FONT_BOLD, 0);
         hudFont = client.MakeFont(20, false, "Consolas", vdx::FONT_NORMAL, 0);
         pen = client.MakePen(vdx::PEN_SOLID, 1, kPadGreen);
@@ -108,6 +110,8 @@ void Overlay::EndRun(vdx::GraphicsClient& client)
         if (s) client.DropSurface(s);
         s = nullptr;
     }
+    if (vcHud) client.DropSurface(vcHud);
+    vcHud = nullptr;
     if (panelBackground && panelBackgroundMade) client.DropSurface(panelBackground);
     panelBackground = nullptr;
     panelSurfaces.clear();
@@ -140,6 +144,7 @@ void Overlay::Draw(vdx::GraphicsClient& client, uint64_t frame, double simTime)
     if (spec.blits) DrawBlits(client);
     if (spec.panel) DrawPanel(client);
     if (spec.hud) DrawHud(client, simTime);
+    if (vcHud) DrawVcHud(client, simTime);
     if (std::find(spec.dcFrames.begin(), spec.dcFrames.end(), static_cast<int>(frame)) !=
         spec.dcFrames.end()) {
         DrawWithDc(client);
@@ -248,6 +253,26 @@ void Overlay::DrawHud(vdx::GraphicsClient& client, double simTime)
     pad->DrawRectangle(cx - 60, cy - 40, cx + 60, cy + 40);
     pad->DrawEllipse(cx - 30, cy - 30, cx + 30, cy + 30);
     for (int i = 0; i < 8; ++i) pad->DrawPixel(cx - 4 + i, cy + 50, kPadWhite);
+    client.CloseSketchpad(pad);
+}
+
+// The virtual cockpit's HUD: green marks on black, which the client shows on the HUD group.
+void Overlay::DrawVcHud(vdx::GraphicsClient& client, double simTime)
+{
+    client.FillWhole(vcHud, client.ComposeDeviceColour(0, 0, 0));
+    vdx::Sketchpad* pad = client.OpenSketchpad(vcHud);
+    if (!pad) return;
+    const int c = kVcHudSize / 2;
+    pad->SelectFont(hudFont);
+    pad->SelectPen(pen);
+    pad->SetTextColour(kPadGreen);
+    pad->SetTextAlignment(vdx::Sketchpad::CENTER, vdx::Sketchpad::TOP);
+    char text[48];
+    int length = std::snprintf(text, sizeof text, "VC HUD  %.1f s", simTime);
+    pad->PrintText(c, 24, text, length);
+    pad->DrawLine(c - 40, c, c + 40, c);
+    pad->DrawLine(c, c - 40, c, c + 40);
+    pad->DrawEllipse(c - 100, c - 100, c + 100, c + 100);
     client.CloseSketchpad(pad);
 }
 

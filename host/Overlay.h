@@ -16,14 +16,19 @@ class Overlay {
 public:
     // Per render window: makes surfaces, tools and the panel after clbkCreateRenderWindow;
     // releases them before clbkDestroyRenderWindow.
+    // vcDisplays: some vessel has virtual-cockpit displays, which show the MFD surfaces and a
+    // HUD surface; they are made and drawn then, whatever the spec says.
     void BeginRun(vdx::GraphicsClient& client, const OverlaySpec& spec, int windowWidth,
-                  int windowHeight);
+                  int windowHeight, bool vcDisplays);
     void EndRun(vdx::GraphicsClient& client);
 
     // One frame of host 2D drawing (GraphicsClient::Render2DOverlay).
     void Draw(vdx::GraphicsClient& client, uint64_t frame, double simTime);
 
     SURFHANDLE MfdSurface(int index) const;  // 0 .. 10, none otherwise
+    SURFHANDLE VcHudSurface() const { return vcHud; }
+
+    static constexpr int kVcHudSize = 512;
 
     static constexpr int kMfdCount = 11;
     static constexpr int kPanelHeight = 256;  // the host's own panel, in panel pixels
@@ -35,11 +40,13 @@ private:
     void DrawPanel(vdx::GraphicsClient& client);
     void DrawHud(vdx::GraphicsClient& client, double simTime);
     void DrawWithDc(vdx::GraphicsClient& client);
+    void DrawVcHud(vdx::GraphicsClient& client, double simTime);
 
     OverlaySpec spec;
     int width = 0;
     int height = 0;
     SURFHANDLE mfd[kMfdCount] = {};
+    SURFHANDLE vcHud = nullptr;
     MESHHANDLE panelMesh = nullptr;
     bool ownPanelMesh = false;
     SURFHANDLE panelBackground = nullptr;  // made by the host (MakeSurface) or a texture

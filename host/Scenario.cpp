@@ -418,10 +418,40 @@ bool ReadLevel(Reader& r, const Json& j, const char* key, LevelSpec& level, cons
 bool ReadVessel(Reader& r, const Json& j, VesselSpec& v, const std::string& path)
 {
     if (!r.Keys(j, path,
-                {"name", "class", "size", "mass", "body", "lng", "lat", "alt", "position",
-                 "velocity", "heading", "pitch", "bank", "airspeed", "density", "meshes",
-                 "exhausts", "beacons", "lights"})) {
+                {"name",    "class",    "size",     "mass",    "body",   "lng",  "lat",
+                 "alt",     "position", "velocity", "heading", "pitch",  "bank", "airspeed",
+                 "density", "meshes",   "exhausts", "beacons", "lights", "vc"})) {
         return false;
+    }
+    if (auto vc = j.find("vc"); vc != j.end()) {
+        const std::string at = path + ".vc";
+        if (!r.Keys(*vc, at, {"hud", "mfds"})) return false;
+        // [mesh, group] with the mesh an index into this vessel's mesh list.
+        auto pair = [&](const Json& p, VCDISPLAYSPEC& out, const std::string& where) {
+            if (p.is_null()) return true;
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number_integer() ||
+                !p[1].is_number_integer() || p[0].get<long long>() < 0 ||
+                p[1].get<long long>() < 0 || p[0].get<long long>() > 65535 ||
+                p[1].get<long long>() > 65535) {
+                return r.Fail(where, "expected [mesh, group] (whole numbers) or null");
+            }
+            out = {static_cast<int32_t>(p[0].get<long long>()),
+                   static_cast<int32_t>(p[1].get<long long>())};
+            return true;
+        };
+        if (auto hud = vc->find("hud"); hud != vc->end() && !pair(*hud, v.vcHud, at + ".hud")) {
+            return false;
+        }
+        if (auto mfds = vc->find("mfds"); mfds != vc->end()) {
+            if (!mfds->is_array() || mfds->size() > 10) {
+                return r.Fail(at + ".mfds", "expected a list of at most 10 displays");
+            }
+            for (size_t i = 0; i < mfds->size(); ++i) {
+                if (!pair((*mfds)[i], v.vcMfd[i], at + ".mfds[" + std::to_string(i) + "]")) {
+                    return false;
+                }
+            }
+        }
     }
     auto cls = j.find("class");
     if (cls != j.end() && cls->is_null()) {
@@ -1042,6 +1072,15 @@ bool CheckNames(Reader& r, const Scenario& s)
 // ---------------------------------------------------------------------------------------------
 // Entry points
 // ---------------------------------------------------------------------------------------------
+
+bool VesselSpec::HasVcDisplays() const
+{
+    if (vcHud.nmesh >= 0) return true;
+    for (const VCDISPLAYSPEC& d : vcMfd) {
+        if (d.nmesh >= 0) return true;
+    }
+    return false;
+}
 
 const MeshSpec* Scenario::FindMesh(const std::string& name) const
 {

@@ -172,6 +172,12 @@ struct VesselSpec {
     std::vector<ExhaustSpecS> exhausts;
     std::vector<BeaconSpecS> beacons;
     std::vector<LightSpecS> lights;
+    // Virtual cockpit displays: the mesh (in this vessel's list) and group that show the HUD
+    // and MFDs 0 .. 9; a mesh of -1 means no display.
+    VCDISPLAYSPEC vcHud = {-1, -1};
+    VCDISPLAYSPEC vcMfd[10] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1},
+                               {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+    bool HasVcDisplays() const;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -74,7 +74,37 @@ struct ClientModule {
     HMODULE module = nullptr;
     VdxInitModuleFn initModule = nullptr;
     VdxExitModuleFn exitModule = nullptr;
+    VdxGetModuleVersionFn moduleVersion = nullptr;
+    VdxModuleDateFn moduleDate = nullptr;
 };
+
+// The module's version and date, as a host shows them in its module list. The version is
+// asked twice: a module computes it once.
+void LogModuleVersion(const ClientModule& m)
+{
+    if (!m.moduleVersion || !m.moduleDate) return;
+    int first = m.moduleVersion();
+    int second = m.moduleVersion();
+    const char* date = m.moduleDate();
+    Log().Printf("host: module version %d, date %s", first, date ? date : "(none)");
+    if (first != second) Log().Printf("host: warning: the module version changed to %d", second);
+}
+
+// The client's answers to the host's queries about its rendering.
+void LogRenderQueries(const vdx::GraphicsClient& client)
+{
+    std::string text = "host: render parameters";
+    for (int n = 1; n <= 5; ++n) {
+        int value = -1;
+        bool known = client.QueryRenderParameter(n, &value);
+        text += " " + std::to_string(n) + "=" + (known ? std::to_string(value) : "none");
+    }
+    unsigned width = 0;
+    unsigned height = 0;
+    client.QueryViewportSize(&width, &height);
+    Log().Printf("%s; viewport %ux%u; fullscreen %d", text.c_str(), width, height,
+                 client.QueryFullscreen() ? 1 : 0);
+}
 
 int LoadClientModule(const std::string& name, ClientModule& out)
 {
@@ -96,6 +126,10 @@ int LoadClientModule(const std::string& name, ClientModule& out)
         return kExitModule;
     }
     if (!out.exitModule) Log().Printf("host: warning: %s exports no ExitModule", path.c_str());
+    out.moduleVersion = reinterpret_cast<VdxGetModuleVersionFn>(
+        reinterpret_cast<void*>(GetProcAddress(out.module, "GetModuleVersion")));
+    out.moduleDate = reinterpret_cast<VdxModuleDateFn>(
+        reinterpret_cast<void*>(GetProcAddress(out.module, "ModuleDate")));
     return kExitOk;
 }
 
@@ -175,10 +209,13 @@ int Run::Execute()
         status = kExitClient;
     }
     if (status == kExitOk) {
+        LogRenderQueries(*Client());
         for (int i = 0; i < rt.world.VesselCount(); ++i) PrepareVessel(*rt.world.Vessel(i));
         RECT rc = {};
         GetClientRect(window, &rc);
-        rt.overlay->BeginRun(*Client(), rt.scenario.overlay, rc.right, rc.bottom);
+        bool vcDisplays = std::any_of(rt.scenario.vessels.begin(), rt.scenario.vessels.end(),
+                                      [](const VesselSpec& v) { return v.HasVcDisplays(); });
+        rt.overlay->BeginRun(*Client(), rt.scenario.overlay, rc.right, rc.bottom, vcDisplays);
         TheWatchdog().Progress("BuildVisuals");
         Client()->BuildVisuals();
         Client()->clbkSimulationStart(0);
@@ -432,6 +469,7 @@ int RunSession(const HostOptions& options)
         RemoveClientFiles(rt.scenario);
         return status;
     }
+    LogModuleVersion(module);
     TheWatchdog().Progress("InitModule");
     module.initModule(module.module);
     int status = kExitOk;

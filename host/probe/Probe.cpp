@@ -604,6 +604,20 @@ private:
         vdxCameraGlobalPos(c);
         Say("camera %.4g %.4g %.4g proxy %s aperture %.4f", c.x, c.y, c.z,
             Name(vdxCameraProxyGbody()).c_str(), vdxCameraAperture());
+        const VCDISPLAYSPEC* display = nullptr;
+        SURFHANDLE hud = GetVCHUDSurface(&display);
+        Say("vc hud %s %d %d", hud ? "surface" : "none", display ? display->nmesh : -99,
+            display ? display->ngroup : -99);
+        std::string mfds;
+        for (int i = 0; i < 10; ++i) {
+            display = nullptr;
+            SURFHANDLE s = GetVCMFDSurface(i, &display);
+            char part[48];
+            std::snprintf(part, sizeof part, " %d:%d/%d/%s", i, display ? display->nmesh : -99,
+                          display ? display->ngroup : -99, s ? "surface" : "none");
+            mfds += part;
+        }
+        Say("vc mfds%s", mfds.c_str());
         const void* ambient = GetConfigParam(CFGPRM_AMBIENTLEVEL);
         Say("config ambient %u", ambient ? *static_cast<const uint32_t*>(ambient) : 9999u);
         char path[MAX_PATH] = {};

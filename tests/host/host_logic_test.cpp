@@ -316,6 +316,8 @@ TEST(Scenario, ErrorsNameThePlace)
          "bodies[1].orbit.centre"},
         {R"({"vessels": [{"name": "A", "body": "Mars"}]})", "vessels[0].body: no body \"Mars\""},
         {R"({"focus": "B"})", "focus: no vessel \"B\""},
+        {R"({"vessels": [{"name": "A", "vc": {"mfds": [[1]]}}]})",
+         "vessels[0].vc.mfds[0]: expected [mesh, group]"},
         {R"({"config": {"ambientLevel": 300}})",
          "config.ambientLevel: expected a whole number from 0 to 255"},
         {R"({"config": {"99": 1}})", "config.99: not a configuration parameter"},

@@ -85,6 +85,15 @@ TEST(HostRun, CallSequenceOfOneRun)
         << "missing in order: " << missing << "\n"
         << Dump(r);
     EXPECT_EQ(r.CountLines("probe: RenderFrame"), 3u);
+    // The module's version and date, asked before InitModule; the client's rendering queries,
+    // asked once the render window is there (the probe knows no parameter).
+    EXPECT_TRUE(
+        r.LogInOrder({"host: module version 20100830, date Jan 12 2012", "probe: InitModule"}));
+    EXPECT_TRUE(r.LogInOrder({"probe: clbkCreateRenderWindow",
+                              "host: render parameters 1=none 2=none 3=none 4=none 5=none; "
+                              "viewport 1280x720; fullscreen 0",
+                              "probe: BuildVisuals"}))
+        << Dump(r);
     EXPECT_EQ(r.CountLines("probe: clbkCreateRenderWindow"), 1u);
     EXPECT_EQ(r.CountLines("probe: destroyed"), 1u);
 
@@ -286,7 +295,8 @@ TEST(HostRun, MeshesAndOverlayReachTheClient)
         "vessels": [{"name": "A", "position": [1e9, 0, 0],
                      "meshes": [{"file": "Box"}, {"file": "host_test_box", "use": "copy", "visibility": 6},
                                 {"file": "no_such_mesh"}],
-                     "exhausts": [{"texture": "Exhaust2.dds"}]}],
+                     "exhausts": [{"texture": "Exhaust2.dds"}],
+                     "vc": {"hud": [1, 0], "mfds": [[1, 1], null, [1, 0]]}}],
         "bodies": [{"name": "Sun", "type": "star"},
                    {"name": "Earth", "position": [1.5e11, 0, 0],
                     "params": {"maxLevel": 14, "clouds": true, "cloudShadowDepth": 0.8, "fog": {"density0": 1e-4, "altitude": 5000}},
@@ -332,6 +342,12 @@ TEST(HostRun, MeshesAndOverlayReachTheClient)
     // Ten of the eleven MFDs, the panel's background, the drawing tools.
     EXPECT_EQ(r.CountLines("probe: MakeSurface 256 256"), 10u);
     EXPECT_EQ(r.CountLines("probe: MakeSurface 1280 256"), 1u);
+    // The focus vessel's virtual-cockpit displays: the pairs of the scenario, the HUD surface
+    // and the MFD surfaces; no display where the scenario gave none.
+    EXPECT_EQ(r.CountLines("probe: MakeSurface 512 512"), 1u);
+    EXPECT_TRUE(r.LogHas("probe: vc hud surface 1 0")) << Dump(r);
+    EXPECT_TRUE(r.LogHas("probe: vc mfds 0:1/1/surface 1:-1/-1/none 2:1/0/surface 3:-1/-1/none"))
+        << Dump(r);
     EXPECT_TRUE(
         r.LogInOrder({"probe: MakeFont", "probe: MakeFont", "probe: MakePen 1 1 0x00FF00",
                       "probe: MakePen 2 1 0x00FFFF", "probe: MakeBrush", "probe: BuildVisuals"}));
@@ -342,7 +358,7 @@ TEST(HostRun, MeshesAndOverlayReachTheClient)
             "probe: DrawPanelMesh 13 groups, 10 MFDs, 1 surfaces, 1 hidden, sx 1 tx 0 sy 1 ty 464"),
         2u);
     EXPECT_EQ(r.CountLines("probe: OpenSketchpad back buffer"), 2u);
-    EXPECT_EQ(r.CountLines("probe: OpenSketchpad surface"), 2u * 10u);
+    EXPECT_EQ(r.CountLines("probe: OpenSketchpad surface"), 2u * (10u + 1u));  // MFDs, VC HUD
     // TextBox from the base Sketchpad: words wrapped to the 112-pixel box (8-pixel characters),
     // 16-pixel lines, and what does not fit above the box's bottom is left out.
     EXPECT_TRUE(r.LogInOrder({"probe: pad PrintText 136 200 [Vandrel]",
@@ -366,6 +382,6 @@ TEST(HostRun, MeshesAndOverlayReachTheClient)
     EXPECT_TRUE(
         r.LogInOrder({"probe: clbkSimulationEnd", "probe: DropSurface", "probe: DropFont",
                       "probe: DropPen", "probe: DropBrush", "probe: clbkDestroyRenderWindow"}));
-    EXPECT_EQ(r.CountLines("probe: DropSurface"), 11u);
+    EXPECT_EQ(r.CountLines("probe: DropSurface"), 12u);
     EXPECT_FALSE(r.LogHas("probe: DropSurface (unknown)"));
 }
