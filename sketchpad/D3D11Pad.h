@@ -1,0 +1,93 @@
+// D3D11Pad.h: the GPU sketchpad. Draws the host's 2D operations with Direct3D 11 straight into
+// a surface's render target or the back buffer's 2D layer, with D3D11Pad.fx and the resources
+// that all pads share (GlobalInit with a render window's scene, GlobalExit with its release).
+//
+// Host thread only. A pad lives for one batch of drawing on one target; the target stays bound
+// for its life, and whoever draws next binds their own targets. Colours are 0xAABBGGRR.
+#pragma once
+
+#include "platform/math/d3dx_math.h"
+#include "sdk/DrawAPI.h"
+#include "sketchpad/PadColour.h"
+#include "sketchpad/PadGeometry.h"
+#include "sketchpad/PadHost.h"
+
+class D3D11PadFont;
+class D3D11PadPen;
+class D3D11PadBrush;
+struct PadEffect;
+
+class D3D11Pad : public vdx::Sketchpad {
+public:
+    // A pad on target (a surface's or the 2D layer's), for the host's handle surface (none for
+    // the back buffer). Binds the target with no depth buffer and a viewport of its size.
+    D3D11Pad(PadHost* host, SURFHANDLE surface, const PadTarget& target);
+    ~D3D11Pad() override;
+
+    // --- vdx::Sketchpad, in slot order (TextBox, PolyPolygon and PolyPolyline are the host's) --
+    vdx::Font* SelectFont(vdx::Font* font) const override;
+    vdx::Pen* SelectPen(vdx::Pen* pen) const override;
+    vdx::Brush* SelectBrush(vdx::Brush* brush) const override;
+    void SetTextAlignment(TAlign_horizontal h = LEFT, TAlign_vertical v = TOP) override;
+    uint32_t SetTextColour(uint32_t colour) override;
+    uint32_t SetBackgroundColour(uint32_t colour) override;
+    void SetBackgroundMode(BkgMode mode) override;
+    uint32_t GetCharacterSize() override;
+    uint32_t GetTextWidth(const char* text, int length = 0) override;
+    void SetDrawingOrigin(int x, int y) override;
+    bool PrintText(int x, int y, const char* text, int length) override;
+    void DrawPixel(int x, int y, uint32_t colour) override;
+    void MoveCursor(int x, int y) override;
+    void DrawLineTo(int x, int y) override;
+    void DrawLine(int x0, int y0, int x1, int y1) override;
+    void DrawRectangle(int left, int top, int right, int bottom) override;
+    void DrawEllipse(int left, int top, int right, int bottom) override;
+    void DrawPolygon(const vdx::IVECTOR2* points, int count) override;
+    void DrawPolyline(const vdx::IVECTOR2* points, int count) override;
+    HDC GetGdiContext() override { return nullptr; }
+
+    // --- the factory's bookkeeping ----------------------------------------------------------
+    // The pad entered SceneLock when it was opened and leaves it when closed.
+    void SetHoldsSceneLock(bool holds) { holdsSceneLock = holds; }
+    bool HoldsSceneLock() const { return holdsSceneLock; }
+
+    // --- shared resources -------------------------------------------------------------------
+    static HRESULT GlobalInit(PadHost* host);
+    static void GlobalExit();
+    static bool EffectComplete();
+    // Capacities of the dynamic buffers, in vertices and indices.
+    static uint32_t VertexCapacity();
+    static uint32_t IndexCapacity();
+
+private:
+    bool PenVisible() const;
+    bool PenDotted() const;
+    // Binds the layout and states and uploads the projection with this shape rectangle.
+    bool BeginDraw(const ShapeRect& shape);
+    void SetColour(const PadColour& colour, bool dash);
+    void DrawPath(const std::vector<PadVertex>& vertices, D3D11_PRIMITIVE_TOPOLOGY topology);
+    void DrawIndexedDynamic(const uint16_t* indices, uint32_t count);
+
+    PadHost* host;                  // borrowed
+    ID3D11Device* device;           // borrowed
+    ID3D11DeviceContext* context;   // borrowed
+    PadTarget target;
+    D3DXMATRIX projection;
+    bool holdsSceneLock = false;
+
+    mutable vdx::Font* fontGiven = nullptr;
+    mutable D3D11PadFont* font = nullptr;
+    mutable vdx::Pen* penGiven = nullptr;
+    mutable D3D11PadPen* pen = nullptr;
+    mutable vdx::Brush* brushGiven = nullptr;
+    mutable D3D11PadBrush* brush = nullptr;
+    PadColour textColour{0, 1, 0, 1};
+    mutable PadColour penColour{0, 1, 0, 1};
+    mutable PadColour brushColour{0, 1, 0, 1};
+    PadColour backgroundColour{0, 0, 0, 1};
+    bool opaqueBackground = false;
+    int horizontal = 0;  // 0 left, 1 centre, 2 right
+    int vertical = 0;    // 0 top, 1 baseline, 2 bottom
+    DrawingOrigin origin{1, 1};
+    int cursorX = 0, cursorY = 0;
+};

@@ -1,0 +1,355 @@
+// D3D11Text.cpp: the glyph atlas built with GDI and the text quads drawn from it.
+#include "sketchpad/D3D11Text.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr UINT kTextQuads = 258;                 // vertex buffer: 250 glyphs and the box, spare
+constexpr UINT kTextIndexQuads = 256;
+constexpr UINT kTextVertexBytes = kTextQuads * 4 * sizeof(TextVertex);  // 16512
+constexpr UINT kTextIndexCount = kTextIndexQuads * 6 + 12;              // 1548
+
+struct TextEffect {
+    ComPtr<ID3D11InputLayout> layout;  // POSITION float2, TEXCOORD float2
+    ComPtr<ID3D11VertexShader> vertexShader;
+    ComPtr<ID3D11PixelShader> fillShader;
+    ComPtr<ID3D11PixelShader> fontShader;
+    ComPtr<ID3D11Buffer> vertices;
+    ComPtr<ID3D11Buffer> indices;
+
+    bool Complete() const
+    {
+        return layout && vertexShader && fillShader && fontShader && vertices && indices;
+    }
+};
+
+std::unique_ptr<TextEffect> gTextEffect;
+
+// ---------------------------------------------------------------------------------------------
+// The system's GDI calls
+// ---------------------------------------------------------------------------------------------
+
+HRESULT SystemGetDC(IDXGISurface1* surface, HDC* dc) { return surface->GetDC(FALSE, dc); }
+HRESULT SystemReleaseDC(IDXGISurface1* surface) { return surface->ReleaseDC(nullptr); }
+HGDIOBJ SystemSelectObject(HDC dc, HGDIOBJ object) { return SelectObject(dc, object); }
+BOOL SystemGetTextMetrics(HDC dc, TEXTMETRICA* metrics) { return GetTextMetricsA(dc, metrics); }
+
+// ---------------------------------------------------------------------------------------------
+// Creation helpers
+// ---------------------------------------------------------------------------------------------
+
+HRESULT CreateAtlasTexture(ID3D11Device* device, int height, ComPtr<ID3D11Texture2D>& texture)
+{
+    D3D11_TEXTURE2D_DESC desc = {};
+    desc.Width = kAtlasWidth;
+    desc.Height = static_cast<UINT>(height);
+    desc.MipLevels = 1;
+    desc.ArraySize = 1;
+    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    desc.SampleDesc.Count = 1;
+    desc.Usage = D3D11_USAGE_DEFAULT;
+    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET;
+    desc.MiscFlags = D3D11_RESOURCE_MISC_GDI_COMPATIBLE;
+    // The atlas starts black: glyph coverage is read from the colour channels.
+    std::vector<uint32_t> black(static_cast<size_t>(kAtlasWidth) * static_cast<size_t>(height), 0u);
+    D3D11_SUBRESOURCE_DATA data = {};
+    data.pSysMem = black.data();
+    data.SysMemPitch = kAtlasWidth * 4;
+    return device->CreateTexture2D(&desc, &data, &texture);
+}
+
+HRESULT CreateTextEffect(PadHost& host, TextEffect& e)
+{
+    ID3D11Device* device = host.Device();
+    if (!device) return E_POINTER;
+    HRESULT first = S_OK;
+    const auto keep = [&first](HRESULT hr) {
+        if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+    };
+
+    D3D11_INPUT_ELEMENT_DESC elements[2] = {};
+    elements[0].SemanticName = "POSITION";
+    elements[0].Format = DXGI_FORMAT_R32G32_FLOAT;
+    elements[0].AlignedByteOffset = 0;
+    elements[0].InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
+    elements[1].SemanticName = "TEXCOORD";
+    elements[1].Format = DXGI_FORMAT_R32G32_FLOAT;
+    elements[1].AlignedByteOffset = 8;
+    elements[1].InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
+    keep(host.VertexShader(kTextEffectFile, "VS_Fill_Font", elements, 2, e.vertexShader, e.layout));
+    keep(host.PixelShader(kTextEffectFile, "PS_Fill", e.fillShader));
+    keep(host.PixelShader(kTextEffectFile, "PS_Font", e.fontShader));
+
+    D3D11_BUFFER_DESC vb = {};
+    vb.ByteWidth = kTextVertexBytes;
+    vb.Usage = D3D11_USAGE_DYNAMIC;
+    vb.BindFlags = D3D11_BIND_VERTEX_BUFFER;
+    vb.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
+    keep(device->CreateBuffer(&vb, nullptr, &e.vertices));
+
+    std::vector<uint16_t> indices(kTextIndexCount, 0);
+    for (UINT q = 0; q < kTextIndexQuads; ++q) {
+        const uint16_t base = static_cast<uint16_t>(4 * q);
+        const uint16_t quad[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                                  base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)};
+        std::memcpy(&indices[6 * q], quad, sizeof(quad));
+    }
+    D3D11_BUFFER_DESC ib = {};
+    ib.ByteWidth = kTextIndexCount * sizeof(uint16_t);
+    ib.Usage = D3D11_USAGE_IMMUTABLE;
+    ib.BindFlags = D3D11_BIND_INDEX_BUFFER;
+    D3D11_SUBRESOURCE_DATA data = {};
+    data.pSysMem = indices.data();
+    keep(device->CreateBuffer(&ib, &data, &e.indices));
+    return first;
+}
+
+}  // namespace
+
+const D3D11Text::GdiCalls D3D11Text::kSystemGdi = {SystemGetDC, SystemReleaseDC,
+                                                   SystemSelectObject, SystemGetTextMetrics};
+
+// ---------------------------------------------------------------------------------------------
+// Shared effect
+// ---------------------------------------------------------------------------------------------
+
+HRESULT D3D11Text::GlobalInit(PadHost* host)
+{
+    GlobalExit();
+    if (!host) return E_POINTER;
+    gTextEffect = std::make_unique<TextEffect>();
+    return CreateTextEffect(*host, *gTextEffect);
+}
+
+void D3D11Text::GlobalExit() { gTextEffect.reset(); }
+
+bool D3D11Text::EffectComplete() { return gTextEffect && gTextEffect->Complete(); }
+
+// ---------------------------------------------------------------------------------------------
+// Atlas
+// ---------------------------------------------------------------------------------------------
+
+D3D11Text::D3D11Text(PadHost* h) : host(h) {}
+
+D3D11Text::~D3D11Text()
+{
+    atlasView.Reset();
+    atlas.Reset();
+}
+
+const GlyphCell& D3D11Text::Cell(unsigned char code) const
+{
+    static const GlyphCell none;
+    return code < kGlyphCount ? cells[code] : none;
+}
+
+bool D3D11Text::Init(HFONT font, int count, const GdiCalls& gdi)
+{
+    atlasView.Reset();
+    atlas.Reset();
+    atlasHeight = 0;
+    if (!font) {
+        if (host) host->WriteLog("D3D11Text::Init() NULL hFont");
+        return false;
+    }
+    // Codes 0 .. 254 are the table; a smaller count still builds all of it.
+    (void)count;
+    for (GlyphCell& cell : cells) cell = GlyphCell{};
+    std::memset(abc, 0, sizeof(abc));
+    std::memset(widths, 0, sizeof(widths));
+
+    bool fatal = false;
+    for (int height = kAtlasFirstHeight; height < 2 * kAtlasMaxHeight; height *= 2) {
+        if (TryHeight(font, height, height == kAtlasFirstHeight, gdi, fatal)) {
+            DeleteObject(font);
+            lineHeight = static_cast<float>(textMetrics.tmHeight);
+            spacing = 0;
+            return true;
+        }
+        if (fatal) break;
+    }
+    // A font whose glyphs do not fit 512 x 1024 fails without a message.
+    DeleteObject(font);
+    atlasView.Reset();
+    atlas.Reset();
+    atlasHeight = 0;
+    return false;
+}
+
+bool D3D11Text::TryHeight(HFONT font, int height, bool first, const GdiCalls& gdi, bool& fatal)
+{
+    fatal = true;
+    ID3D11Device* device = host ? host->Device() : nullptr;
+    ComPtr<ID3D11Texture2D> texture;
+    ComPtr<IDXGISurface1> surface;
+    HDC dc = nullptr;
+    if (!device || FAILED(CreateAtlasTexture(device, height, texture)) ||
+        FAILED(texture.As(&surface)) || FAILED(gdi.getDC(surface.Get(), &dc)) || !dc) {
+        if (host) host->WriteLog("D3D11Text::Init() - GetDC() failed.");
+        return false;
+    }
+    // From here on every way out gives the DC back; the surface and texture go with scope.
+    const HGDIOBJ previous = gdi.selectObject(dc, font);
+    if (!previous || previous == HGDI_ERROR) {
+        host->WriteLog("D3D11Text::Init() - SelectObject() failed.");
+        gdi.releaseDC(surface.Get());
+        return false;
+    }
+    const auto giveBack = [&]() {
+        gdi.selectObject(dc, previous);
+        gdi.releaseDC(surface.Get());
+    };
+
+    if (first) {
+        if (!GetCharABCWidthsA(dc, 33, 255, abc)) {
+            host->WriteLog("D3D11Text::Init() - GetCharABCWidths() failed.");
+        }
+        if (!gdi.getTextMetrics(dc, &textMetrics)) {
+            host->WriteLog("D3D11Text::Init() - GetTextMetrics() failed.");
+            giveBack();
+            return false;
+        }
+        metrics.height = textMetrics.tmHeight;
+        metrics.ascent = textMetrics.tmAscent;
+        metrics.descent = textMetrics.tmDescent;
+        metrics.internalLeading = textMetrics.tmInternalLeading;
+        metrics.aveCharWidth = textMetrics.tmAveCharWidth;
+        metrics.maxCharWidth = textMetrics.tmMaxCharWidth;
+        for (int code = 0; code < kGlyphCount; ++code) {
+            const char c = static_cast<char>(code);
+            SIZE size = {};
+            widths[code] = GetTextExtentPoint32A(dc, &c, 1, &size) ? size.cx : 0;
+        }
+    }
+
+    GlyphOrigin origins[kGlyphCount];
+    if (!PlaceGlyphs(widths, metrics, height, cells, origins)) {
+        fatal = false;  // try a taller atlas
+        giveBack();
+        return false;
+    }
+    SetTextAlign(dc, TA_BASELINE);
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    for (int code = 0; code < kGlyphCount; ++code) {
+        const char c = static_cast<char>(code);
+        TextOutA(dc, origins[code].x, origins[code].baseline, &c, 1);
+    }
+    GdiFlush();
+    giveBack();
+
+    D3D11_SHADER_RESOURCE_VIEW_DESC desc = {};
+    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+    desc.Texture2D.MostDetailedMip = 0;
+    desc.Texture2D.MipLevels = 1;
+    ComPtr<ID3D11ShaderResourceView> view;
+    if (FAILED(device->CreateShaderResourceView(texture.Get(), &desc, &view))) return false;
+    atlas = texture;
+    atlasView = view;
+    atlasHeight = height;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+// ---------------------------------------------------------------------------------------------
+
+void D3D11Text::SetAlignment(int h, int v)
+{
+    horizontal = (h == 1 || h == 2) ? h : 0;
+    vertical = (v == 1 || v == 2) ? v : 0;
+}
+
+float D3D11Text::Length(const char* text, int length) const
+{
+    const int count = TextCharacterCount(text, length);
+    return count > 0 ? TextWidth(cells, text, count, spacing) : 0.0f;
+}
+
+float D3D11Text::Print(const PadColour& colour, float x, float y, const char* text, int length,
+                       const D3DXMATRIX& projection, const PadColour* background)
+{
+    if (!text || length == 0 || length < -1) return 0;
+    const int count = TextCharacterCount(text, length);
+    if (count <= 0) return 0;
+    if (count > kMaxTextLength) {
+        if (host) host->WriteLog("D3D11Text - buffer overload");
+        return 0;
+    }
+    ID3D11DeviceContext* context = host ? host->Context() : nullptr;
+    const SharedStates* shared = host ? host->Shared() : nullptr;
+    if (!context || !shared || !HasAtlas() || !EffectComplete()) return 0;
+    if (!shared->matrixBuffer || !shared->colourBuffer || !shared->rasterSolidNoCull ||
+        !shared->blendAlphaRGB || !shared->depthOff || !shared->pointWrapSampler) {
+        return 0;
+    }
+
+    TextPlacement placement;
+    placement.horizontal = horizontal;
+    placement.vertical = vertical;
+    placement.spacing = spacing;
+    TextRun run = LayoutText(cells, metrics, atlasHeight, text, count, x, y, placement);
+    if (run.quads == 0) return run.xEnd - x;
+
+    // The box goes after the glyphs in the same upload.
+    TextVertex box[4];
+    BackgroundQuad(run, box);
+    if (background) run.vertices.insert(run.vertices.end(), box, box + 4);
+    TextEffect& e = *gTextEffect;
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    if (FAILED(context->Map(e.vertices.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) return 0;
+    std::memcpy(mapped.pData, run.vertices.data(), run.vertices.size() * sizeof(TextVertex));
+    context->Unmap(e.vertices.Get(), 0);
+
+    D3DXMATRIX transform = projection;
+    if (std::fabs(rotation) > 0.001f) {
+        const D3DXVECTOR2 centre((run.x0 + run.xEnd + 1) * 0.5f, run.y + 1);
+        const float radians = -rotation * static_cast<float>(std::numbers::pi) / 180.0f;
+        D3DXMATRIX turn;
+        D3DXMatrixTransformation2D(&turn, nullptr, 0, nullptr, &centre, radians, nullptr);
+        D3DXMatrixMultiply(&transform, &turn, &projection);
+    }
+    context->UpdateSubresource(shared->matrixBuffer.Get(), 0, nullptr, &transform, 0, 0);
+
+    const UINT stride = sizeof(TextVertex);
+    const UINT offset = 0;
+    ID3D11Buffer* vertexBuffer = e.vertices.Get();
+    ID3D11Buffer* matrixBuffer = shared->matrixBuffer.Get();
+    ID3D11Buffer* colourBuffer = shared->colourBuffer.Get();
+    const float blendFactor[4] = {1, 1, 1, 1};
+    context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    context->IASetInputLayout(e.layout.Get());
+    context->IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
+    context->IASetIndexBuffer(e.indices.Get(), DXGI_FORMAT_R16_UINT, 0);
+    context->VSSetShader(e.vertexShader.Get(), nullptr, 0);
+    context->VSSetConstantBuffers(0, 1, &matrixBuffer);
+    context->GSSetShader(nullptr, nullptr, 0);
+    context->RSSetState(shared->rasterSolidNoCull.Get());
+    context->OMSetBlendState(shared->blendAlphaRGB.Get(), blendFactor, 0xFFFFFFFF);
+    context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
+    context->PSSetConstantBuffers(1, 1, &colourBuffer);
+
+    if (background) {
+        const float fill[4] = {background->r, background->g, background->b, background->a};
+        context->UpdateSubresource(colourBuffer, 0, nullptr, fill, 0, 0);
+        context->PSSetShader(e.fillShader.Get(), nullptr, 0);
+        context->DrawIndexed(6, static_cast<UINT>(6 * run.quads), 0);
+    }
+
+    ID3D11ShaderResourceView* view = atlasView.Get();
+    ID3D11SamplerState* sampler = shared->pointWrapSampler.Get();
+    const float glyph[4] = {colour.r, colour.g, colour.b, textAlpha};
+    context->UpdateSubresource(colourBuffer, 0, nullptr, glyph, 0, 0);
+    context->PSSetShader(e.fontShader.Get(), nullptr, 0);
+    context->PSSetShaderResources(0, 1, &view);
+    context->PSSetSamplers(0, 1, &sampler);
+    context->DrawIndexed(static_cast<UINT>(6 * run.quads), 0, 0);
+    return run.xEnd - x;
+}

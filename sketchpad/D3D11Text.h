@@ -1,0 +1,90 @@
+// D3D11Text.h: single-line ANSI text on the GPU from a glyph atlas. Init renders codes 0 to
+// 254 of a GDI font once into a B8G8R8A8 texture with GDI (white on black) and records each
+// glyph's cell; Print then draws one textured quad per character with D3D11Text.fx. Every
+// distinct sketchpad font has one, shared through the font cache.
+//
+// Host thread only. The effect and its buffers are shared by all renderers (GlobalInit with a
+// render window's scene, GlobalExit with its release); atlases live as long as their renderer.
+#pragma once
+
+#include "platform/math/d3dx_math.h"
+#include "sketchpad/PadColour.h"
+#include "sketchpad/PadHost.h"
+#include "sketchpad/TextLayout.h"
+
+#include <d3d11.h>
+#include <dxgi.h>
+#include <windows.h>
+#include <wrl/client.h>
+
+using Microsoft::WRL::ComPtr;
+
+constexpr const char* kTextEffectFile = "D3D11Text.fx";
+
+class D3D11Text {
+public:
+    // The GDI calls of Init that can fail, replaceable to exercise the failure paths.
+    struct GdiCalls {
+        HRESULT (*getDC)(IDXGISurface1* surface, HDC* dc);
+        HRESULT (*releaseDC)(IDXGISurface1* surface);
+        HGDIOBJ (*selectObject)(HDC dc, HGDIOBJ object);
+        BOOL (*getTextMetrics)(HDC dc, TEXTMETRICA* metrics);
+    };
+    static const GdiCalls kSystemGdi;
+
+    explicit D3D11Text(PadHost* host);
+    ~D3D11Text();
+    D3D11Text(const D3D11Text&) = delete;
+    D3D11Text& operator=(const D3D11Text&) = delete;
+
+    // Builds the atlas of a GDI font with count (255) glyphs. Takes ownership of font: it is
+    // deleted on success and on every failure. False (and no atlas) on failure.
+    bool Init(HFONT font, int count, const GdiCalls& gdi = kSystemGdi);
+
+    void SetAlignment(int horizontal, int vertical);
+    void SetRotation(float degrees) { rotation = degrees; }
+    float Rotation() const { return rotation; }
+
+    // Width in pixels; length 0 or -1 runs to the terminating zero, other negatives give 0.
+    float Length(const char* text, int length) const;
+
+    // Draws text at (x, y) in target pixels with the target's projection (D3DX order); an
+    // opaque box in background's colour first when given. Returns the advance from x, 0 when
+    // nothing was drawn (length 0, another negative length than -1, more than 250 characters,
+    // no atlas).
+    float Print(const PadColour& colour, float x, float y, const char* text, int length,
+                const D3DXMATRIX& projection, const PadColour* background);
+
+    const GlyphMetrics& Metrics() const { return metrics; }
+    const TEXTMETRICA& TextMetrics() const { return textMetrics; }
+    bool HasAtlas() const { return atlasView != nullptr; }
+    int AtlasHeight() const { return atlasHeight; }
+    ID3D11Texture2D* AtlasTexture() const { return atlas.Get(); }
+    const GlyphCell& Cell(unsigned char code) const;
+
+    // The shared effect and buffers; Complete when drawing is possible.
+    static HRESULT GlobalInit(PadHost* host);
+    static void GlobalExit();
+    static bool EffectComplete();
+
+private:
+    // One atlas of the given height; false when the glyphs do not fit (fits false) or a GDI
+    // step failed (fits true).
+    bool TryHeight(HFONT font, int height, bool first, const GdiCalls& gdi, bool& fatal);
+
+    PadHost* host;  // borrowed
+    GlyphCell cells[kGlyphCount] = {};
+    ABC abc[223] = {};  // codes 33 .. 255, kept from the font
+    TEXTMETRICA textMetrics = {};
+    GlyphMetrics metrics;
+    int widths[kGlyphCount] = {};
+    int atlasHeight = 0;
+    ComPtr<ID3D11Texture2D> atlas;
+    ComPtr<ID3D11ShaderResourceView> atlasView;
+    float lineHeight = 0;
+    float spacing = 0;
+    float rotation = 0;
+    int horizontal = 0;
+    int vertical = 0;
+    float textAlpha = 1.0f;
+};

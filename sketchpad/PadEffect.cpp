@@ -1,0 +1,179 @@
+// PadEffect.cpp: creation, growth and release of the GPU sketchpad's shared resources.
+#include "sketchpad/PadEffect.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// One helper per kind of buffer
+// ---------------------------------------------------------------------------------------------
+
+HRESULT CreateDynamicBuffer(ID3D11Device* device, UINT bind, UINT size, ComPtr<ID3D11Buffer>& buffer)
+{
+    D3D11_BUFFER_DESC desc = {};
+    desc.ByteWidth = size;
+    desc.Usage = D3D11_USAGE_DYNAMIC;
+    desc.BindFlags = bind;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
+    return device->CreateBuffer(&desc, nullptr, &buffer);
+}
+
+HRESULT CreateImmutableVertices(ID3D11Device* device, const std::vector<PadVertex>& vertices,
+                                ComPtr<ID3D11Buffer>& buffer)
+{
+    D3D11_BUFFER_DESC desc = {};
+    desc.ByteWidth = static_cast<UINT>(vertices.size() * sizeof(PadVertex));
+    desc.Usage = D3D11_USAGE_IMMUTABLE;
+    desc.BindFlags = D3D11_BIND_VERTEX_BUFFER;
+    D3D11_SUBRESOURCE_DATA data = {};
+    data.pSysMem = vertices.data();
+    return device->CreateBuffer(&desc, &data, &buffer);
+}
+
+HRESULT CreateConstantBuffer(ID3D11Device* device, UINT size, ComPtr<ID3D11Buffer>& buffer)
+{
+    D3D11_BUFFER_DESC desc = {};
+    desc.ByteWidth = size;
+    desc.Usage = D3D11_USAGE_DEFAULT;
+    desc.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
+    return device->CreateBuffer(&desc, nullptr, &buffer);
+}
+
+// Grows buffer to exactly count elements of size bytes when it holds fewer, then fills it.
+bool Upload(ID3D11Device* device, ID3D11DeviceContext* context, UINT bind, ComPtr<ID3D11Buffer>& buffer,
+            uint32_t& capacity, const void* data, uint32_t count, uint32_t size)
+{
+    if (!device || !context || !data || count == 0) return false;
+    const uint32_t grown = GrownCapacity(capacity, count);
+    if (grown != capacity || !buffer) {
+        buffer.Reset();
+        capacity = 0;
+        if (FAILED(CreateDynamicBuffer(device, bind, grown * size, buffer))) return false;
+        capacity = grown;
+    }
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    if (FAILED(context->Map(buffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) return false;
+    std::memcpy(mapped.pData, data, static_cast<size_t>(count) * size);
+    context->Unmap(buffer.Get(), 0);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation and release
+// ---------------------------------------------------------------------------------------------
+
+bool PadEffect::Complete() const
+{
+    return layout && ellipseShader && wideRectShader && lineShader && drawShader &&
+           fillPixelShader && vertices && indices && smallRing && largeRing && shapeConstants &&
+           colourConstants;
+}
+
+HRESULT CreatePadEffect(PadHost& host, PadEffect& e)
+{
+    ID3D11Device* device = host.Device();
+    if (!device) return E_POINTER;
+    HRESULT first = S_OK;
+    const auto keep = [&first](HRESULT hr) {
+        if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+    };
+
+    D3D11_INPUT_ELEMENT_DESC position = {};
+    position.SemanticName = "POSITION";
+    position.SemanticIndex = 0;
+    position.Format = DXGI_FORMAT_R32G32B32_FLOAT;
+    position.InputSlot = 0;
+    position.AlignedByteOffset = 0;
+    position.InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
+    ComPtr<ID3D11InputLayout> unused;
+    keep(host.VertexShader(kPadEffectFile, "VS_Ellipse", &position, 1, e.ellipseShader, e.layout));
+    keep(host.VertexShader(kPadEffectFile, "VS_WideRect", nullptr, 0, e.wideRectShader, unused));
+    keep(host.VertexShader(kPadEffectFile, "VS_Line", nullptr, 0, e.lineShader, unused));
+    keep(host.VertexShader(kPadEffectFile, "VS_Fill", nullptr, 0, e.fillShader, unused));
+    keep(host.PixelShader(kPadEffectFile, "PS_Draw", e.drawShader));
+    keep(host.PixelShader(kPadEffectFile, "PS_Fill", e.fillPixelShader));
+
+    keep(CreateDynamicBuffer(device, D3D11_BIND_VERTEX_BUFFER,
+                             kPadFirstVertexCapacity * sizeof(PadVertex), e.vertices));
+    e.vertexCapacity = e.vertices ? kPadFirstVertexCapacity : 0;
+    keep(CreateDynamicBuffer(device, D3D11_BIND_INDEX_BUFFER,
+                             kPadFirstIndexCapacity * sizeof(uint16_t), e.indices));
+    e.indexCapacity = e.indices ? kPadFirstIndexCapacity : 0;
+    keep(CreateImmutableVertices(device, EllipseRing(kSmallRingSegments), e.smallRing));
+    keep(CreateImmutableVertices(device, EllipseRing(kLargeRingSegments), e.largeRing));
+    keep(CreateConstantBuffer(device, sizeof(PadShapeConstants), e.shapeConstants));
+    keep(CreateConstantBuffer(device, sizeof(PadColourConstants), e.colourConstants));
+    return first;
+}
+
+void ReleasePadEffect(PadEffect& e)
+{
+    e.layout.Reset();
+    e.ellipseShader.Reset();
+    e.wideRectShader.Reset();
+    e.lineShader.Reset();
+    e.fillShader.Reset();
+    e.drawShader.Reset();
+    e.fillPixelShader.Reset();
+    e.vertices.Reset();
+    e.vertexCapacity = 0;
+    e.indices.Reset();
+    e.indexCapacity = 0;
+    e.smallRing.Reset();
+    e.largeRing.Reset();
+    e.shapeConstants.Reset();
+    e.colourConstants.Reset();
+    e.pixelTarget.Reset();
+    e.pixelTexture.Reset();
+    e.pixelFormat = DXGI_FORMAT_UNKNOWN;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per draw
+// ---------------------------------------------------------------------------------------------
+
+bool UploadPadVertices(ID3D11Device* device, ID3D11DeviceContext* context, PadEffect& e,
+                       const PadVertex* vertices, uint32_t count)
+{
+    return Upload(device, context, D3D11_BIND_VERTEX_BUFFER, e.vertices, e.vertexCapacity,
+                  vertices, count, sizeof(PadVertex));
+}
+
+bool UploadPadIndices(ID3D11Device* device, ID3D11DeviceContext* context, PadEffect& e,
+                      const uint16_t* indices, uint32_t count)
+{
+    return Upload(device, context, D3D11_BIND_INDEX_BUFFER, e.indices, e.indexCapacity, indices,
+                  count, sizeof(uint16_t));
+}
+
+HRESULT PixelTargetFor(ID3D11Device* device, PadEffect& e, DXGI_FORMAT format)
+{
+    if (e.pixelTarget && e.pixelFormat == format) return S_OK;
+    e.pixelTarget.Reset();
+    e.pixelTexture.Reset();
+    e.pixelFormat = DXGI_FORMAT_UNKNOWN;
+    if (!device) return E_POINTER;
+    D3D11_TEXTURE2D_DESC desc = {};
+    desc.Width = 1;
+    desc.Height = 1;
+    desc.MipLevels = 1;
+    desc.ArraySize = 1;
+    desc.Format = format;
+    desc.SampleDesc.Count = 1;
+    desc.SampleDesc.Quality = 0;
+    desc.Usage = D3D11_USAGE_DEFAULT;
+    desc.BindFlags = D3D11_BIND_RENDER_TARGET;
+    HRESULT hr = device->CreateTexture2D(&desc, nullptr, &e.pixelTexture);
+    if (SUCCEEDED(hr)) hr = device->CreateRenderTargetView(e.pixelTexture.Get(), nullptr, &e.pixelTarget);
+    if (FAILED(hr)) {
+        e.pixelTarget.Reset();
+        e.pixelTexture.Reset();
+        return hr;
+    }
+    e.pixelFormat = format;
+    return S_OK;
+}
