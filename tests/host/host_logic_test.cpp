@@ -648,3 +648,38 @@ TEST(Scenario, MeshesAndOverlay)
         EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " gave: " << error;
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Hostile input: every cut of a good file is read or refused, never read past its end
+// ---------------------------------------------------------------------------------------------
+
+TEST(HostileInput, CutFilesAreReadOrRefused)
+{
+    const std::string scenario = R"({"frames": 3, "bodies": [{"name": "Sun", "type": "star"},
+        {"name": "E", "orbit": {"centre": "Sun", "radius": 1e11}, "atmosphere": {"p0": 1e5},
+         "bases": [{"name": "B", "lat": 10}]}],
+        "vessels": [{"name": "A", "body": "E", "alt": 100, "lights": [{"type": "spot"}],
+                     "vc": {"hud": [0, 1]}, "exhausts": [{"level": {"min": 0, "period": 2}}]}],
+        "camera": {"vessel": "A"}, "overlay": {"panel": {"scale": 2}},
+        "timeline": [{"frame": 1, "camera": {"body": "E", "heading": 20}}, {"frame": 2, "key": 65}]})";
+    std::string error;
+    ASSERT_TRUE(ParseScenario(scenario, error)) << error;
+    size_t refused = 0;
+    for (size_t n = 0; n < scenario.size(); ++n) {
+        error.clear();
+        if (!ParseScenario(scenario.substr(0, n), error)) {
+            ++refused;
+            EXPECT_FALSE(error.empty()) << n;
+        }
+    }
+    EXPECT_EQ(refused, scenario.size());  // no cut of an object is a whole JSON object
+
+    const std::string obj = kObj;
+    for (size_t n = 0; n <= obj.size(); ++n) {
+        VdxMesh mesh;
+        if (!ReadObjText(obj.substr(0, n), kMtl, mesh, error)) continue;
+        for (const MESHGROUPEX& g : mesh.groups) {
+            for (uint32_t i = 0; i < g.nIdx; ++i) EXPECT_LT(g.Idx[i], g.nVtx) << n;
+        }
+    }
+}
