@@ -4,6 +4,7 @@
 #include "host/HostRuntime.h"
 #include "sdk/VandrelAPI.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,9 @@ HDC Sketchpad::GetGdiContext() { return gdiContext; }
 bool Sketchpad::TextBox(int x0, int y0, int x1, int y1, const char* text, int length)
 {
     if (!text || length <= 0) return true;
-    std::string all(text, static_cast<size_t>(length));
+    // The text ends at its length or at a NUL, whichever comes first.
+    std::string all(text, strnlen(text, static_cast<size_t>(length)));
+    length = static_cast<int>(all.size());
     int lineHeight = static_cast<int>(GetCharacterSize() & 0xFFFF);
     int width = x1 - x0;
     if (lineHeight <= 0 || width <= 0) return PrintText(x0, y0, all.c_str(), length);

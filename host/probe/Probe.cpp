@@ -10,6 +10,7 @@
 //                             missing key and a missing file, and log what came back
 //   QueryParams = 1           in BuildVisuals: log the world (bodies, vessels, camera, params)
 //   HangInFrame = N           RenderFrame number N (0-based) sleeps for ten minutes
+//   Register = 0              InitModule makes no client and registers none
 //   Surfaces = 1              MakeSurface gives surfaces (records of their size, no pixels) and
 //                             OpenSketchpad a pad on them or on the back buffer
 //   PadLog = 1                the pads log their primitives (the base Sketchpad builds TextBox,
@@ -664,6 +665,15 @@ extern "C" {
 __declspec(dllexport) void InitModule(HINSTANCE module)
 {
     Say("InitModule");
+    int registerClient = 1;
+    if (FILEHANDLE f = vdxOpenFile("Probe.cfg", FILE_IN, ROOT)) {
+        vdxReadItem_int(f, "Register", registerClient);
+        vdxCloseFile(f, FILE_IN);
+    }
+    if (!registerClient) {
+        Say("not registering a client");
+        return;
+    }
     g_probe = new Probe(module);
     if (!vdxRegisterGraphicsClient(g_probe)) {
         Say("registration refused");

@@ -229,6 +229,8 @@ TEST(HostRun, FailuresEndWithAStatusAndALogLine)
          "host: error: cannot load Modules\\NoSuchClient.dll"},
         {"bad_scenario", R"({"bodies": 3})", "Probe", 3, "host: error: scenario: "},
         {"missing_scenario", "", "Probe", 3, "host: error: scenario: cannot open"},
+        {"no_client", "{" + ProbeConfig(R"("Register": 0)") + "}", "Probe", 5,
+         "host: error: Probe registered no graphics client"},
     };
     for (const Case& c : cases) {
         HostRunOptions o;
