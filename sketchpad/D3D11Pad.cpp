@@ -176,7 +176,7 @@ bool D3D11Pad::BeginDraw(const ShapeRect& shape)
     PadShapeConstants constants = {};
     std::memcpy(constants.projection, static_cast<const float*>(projection), sizeof(constants.projection));
     constants.shape = shape;
-    context->UpdateSubresource(e.shapeConstants.Get(), 0, nullptr, &constants, 0, 0);
+    SetPadShape(context, e, constants);
 
     const float blendFactor[4] = {1, 1, 1, 1};
     ID3D11Buffer* shapeBuffer = e.shapeConstants.Get();
@@ -198,7 +198,7 @@ void D3D11Pad::SetColour(const PadColour& colour, bool dash)
     constants.colour[2] = colour.b;
     constants.colour[3] = colour.a;
     constants.dash = dash ? 1 : 0;
-    context->UpdateSubresource(e.colourConstants.Get(), 0, nullptr, &constants, 0, 0);
+    SetPadColour(context, e, constants);
     ID3D11Buffer* colourBuffer = e.colourConstants.Get();
     context->PSSetConstantBuffers(0, 1, &colourBuffer);
 }

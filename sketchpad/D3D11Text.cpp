@@ -14,6 +14,24 @@ constexpr UINT kTextIndexQuads = 256;
 constexpr UINT kTextVertexBytes = kTextQuads * 4 * sizeof(TextVertex);  // 16512
 constexpr UINT kTextIndexCount = kTextIndexQuads * 6 + 12;              // 1548
 
+// A constant buffer of the text effect with the values it holds. The renderers have their own
+// (of the client's matrix and colour layouts) rather than the client's shared ones, so that an
+// upload of the values a buffer already holds can be skipped: a write to a buffer that a
+// queued draw still reads can make the device wait for that draw.
+struct HeldConstants {
+    ComPtr<ID3D11Buffer> buffer;
+    float held[16] = {};
+    bool valid = false;
+
+    void Set(ID3D11DeviceContext* context, const float* values, size_t count)
+    {
+        if (valid && std::memcmp(held, values, count * sizeof(float)) == 0) return;
+        context->UpdateSubresource(buffer.Get(), 0, nullptr, values, 0, 0);
+        std::memcpy(held, values, count * sizeof(float));
+        valid = true;
+    }
+};
+
 struct TextEffect {
     ComPtr<ID3D11InputLayout> layout;  // POSITION float2, TEXCOORD float2
     ComPtr<ID3D11VertexShader> vertexShader;
@@ -21,12 +39,25 @@ struct TextEffect {
     ComPtr<ID3D11PixelShader> fontShader;
     ComPtr<ID3D11Buffer> vertices;
     ComPtr<ID3D11Buffer> indices;
+    HeldConstants transform;    // VS b0, 64 bytes
+    HeldConstants glyphColour;  // PS b1, 16 bytes
+    HeldConstants boxColour;    // PS b1, 16 bytes
 
     bool Complete() const
     {
-        return layout && vertexShader && fillShader && fontShader && vertices && indices;
+        return layout && vertexShader && fillShader && fontShader && vertices && indices &&
+               transform.buffer && glyphColour.buffer && boxColour.buffer;
     }
 };
+
+HRESULT CreateConstantBuffer(ID3D11Device* device, UINT size, ComPtr<ID3D11Buffer>& buffer)
+{
+    D3D11_BUFFER_DESC desc = {};
+    desc.ByteWidth = size;
+    desc.Usage = D3D11_USAGE_DEFAULT;
+    desc.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
+    return device->CreateBuffer(&desc, nullptr, &buffer);
+}
 
 std::unique_ptr<TextEffect> gTextEffect;
 
@@ -106,6 +137,9 @@ HRESULT CreateTextEffect(PadHost& host, TextEffect& e)
     D3D11_SUBRESOURCE_DATA data = {};
     data.pSysMem = indices.data();
     keep(device->CreateBuffer(&ib, &data, &e.indices));
+    keep(CreateConstantBuffer(device, 64, e.transform.buffer));
+    keep(CreateConstantBuffer(device, 16, e.glyphColour.buffer));
+    keep(CreateConstantBuffer(device, 16, e.boxColour.buffer));
     return first;
 }
 
@@ -286,8 +320,8 @@ float D3D11Text::Print(const PadColour& colour, float x, float y, const char* te
     ID3D11DeviceContext* context = host ? host->Context() : nullptr;
     const SharedStates* shared = host ? host->Shared() : nullptr;
     if (!context || !shared || !HasAtlas() || !EffectComplete()) return 0;
-    if (!shared->matrixBuffer || !shared->colourBuffer || !shared->rasterSolidNoCull ||
-        !shared->blendAlphaRGB || !shared->depthOff || !shared->pointWrapSampler) {
+    if (!shared->rasterSolidNoCull || !shared->blendAlphaRGB || !shared->depthOff ||
+        !shared->pointWrapSampler) {
         return 0;
     }
 
@@ -316,13 +350,12 @@ float D3D11Text::Print(const PadColour& colour, float x, float y, const char* te
         D3DXMatrixTransformation2D(&turn, nullptr, 0, nullptr, &centre, radians, nullptr);
         D3DXMatrixMultiply(&transform, &turn, &projection);
     }
-    context->UpdateSubresource(shared->matrixBuffer.Get(), 0, nullptr, &transform, 0, 0);
+    e.transform.Set(context, static_cast<const float*>(transform), 16);
 
     const UINT stride = sizeof(TextVertex);
     const UINT offset = 0;
     ID3D11Buffer* vertexBuffer = e.vertices.Get();
-    ID3D11Buffer* matrixBuffer = shared->matrixBuffer.Get();
-    ID3D11Buffer* colourBuffer = shared->colourBuffer.Get();
+    ID3D11Buffer* matrixBuffer = e.transform.buffer.Get();
     const float blendFactor[4] = {1, 1, 1, 1};
     context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     context->IASetInputLayout(e.layout.Get());
@@ -334,11 +367,12 @@ float D3D11Text::Print(const PadColour& colour, float x, float y, const char* te
     context->RSSetState(shared->rasterSolidNoCull.Get());
     context->OMSetBlendState(shared->blendAlphaRGB.Get(), blendFactor, 0xFFFFFFFF);
     context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
-    context->PSSetConstantBuffers(1, 1, &colourBuffer);
 
     if (background) {
         const float fill[4] = {background->r, background->g, background->b, background->a};
-        context->UpdateSubresource(colourBuffer, 0, nullptr, fill, 0, 0);
+        e.boxColour.Set(context, fill, 4);
+        ID3D11Buffer* boxBuffer = e.boxColour.buffer.Get();
+        context->PSSetConstantBuffers(1, 1, &boxBuffer);
         context->PSSetShader(e.fillShader.Get(), nullptr, 0);
         context->DrawIndexed(6, static_cast<UINT>(6 * run.quads), 0);
     }
@@ -346,7 +380,9 @@ float D3D11Text::Print(const PadColour& colour, float x, float y, const char* te
     ID3D11ShaderResourceView* view = atlasView.Get();
     ID3D11SamplerState* sampler = shared->pointWrapSampler.Get();
     const float glyph[4] = {colour.r, colour.g, colour.b, textAlpha};
-    context->UpdateSubresource(colourBuffer, 0, nullptr, glyph, 0, 0);
+    e.glyphColour.Set(context, glyph, 4);
+    ID3D11Buffer* glyphBuffer = e.glyphColour.buffer.Get();
+    context->PSSetConstantBuffers(1, 1, &glyphBuffer);
     context->PSSetShader(e.fontShader.Get(), nullptr, 0);
     context->PSSetShaderResources(0, 1, &view);
     context->PSSetSamplers(0, 1, &sampler);

@@ -127,6 +127,8 @@ void ReleasePadEffect(PadEffect& e)
     e.largeRing.Reset();
     e.shapeConstants.Reset();
     e.colourConstants.Reset();
+    e.shapeValid = false;
+    e.colourValid = false;
     e.pixelTarget.Reset();
     e.pixelTexture.Reset();
     e.pixelFormat = DXGI_FORMAT_UNKNOWN;
@@ -148,6 +150,22 @@ bool UploadPadIndices(ID3D11Device* device, ID3D11DeviceContext* context, PadEff
 {
     return Upload(device, context, D3D11_BIND_INDEX_BUFFER, e.indices, e.indexCapacity, indices,
                   count, sizeof(uint16_t));
+}
+
+void SetPadShape(ID3D11DeviceContext* context, PadEffect& e, const PadShapeConstants& values)
+{
+    if (e.shapeValid && std::memcmp(&e.shapeHeld, &values, sizeof(values)) == 0) return;
+    context->UpdateSubresource(e.shapeConstants.Get(), 0, nullptr, &values, 0, 0);
+    e.shapeHeld = values;
+    e.shapeValid = true;
+}
+
+void SetPadColour(ID3D11DeviceContext* context, PadEffect& e, const PadColourConstants& values)
+{
+    if (e.colourValid && std::memcmp(&e.colourHeld, &values, sizeof(values)) == 0) return;
+    context->UpdateSubresource(e.colourConstants.Get(), 0, nullptr, &values, 0, 0);
+    e.colourHeld = values;
+    e.colourValid = true;
 }
 
 HRESULT PixelTargetFor(ID3D11Device* device, PadEffect& e, DXGI_FORMAT format)

@@ -50,6 +50,12 @@ struct PadEffect {
     ComPtr<ID3D11Buffer> largeRing;  // immutable, 65 vertices
     ComPtr<ID3D11Buffer> shapeConstants;
     ComPtr<ID3D11Buffer> colourConstants;
+    // What the constant buffers hold: an upload of the same values is skipped, because a
+    // write to a buffer that a queued draw still reads can make the device wait for it.
+    PadShapeConstants shapeHeld = {};
+    PadColourConstants colourHeld = {};
+    bool shapeValid = false;
+    bool colourValid = false;
 
     // One texel of the last target format written by DrawPixel, made on first use.
     ComPtr<ID3D11Texture2D> pixelTexture;
@@ -71,6 +77,10 @@ bool UploadPadVertices(ID3D11Device* device, ID3D11DeviceContext* context, PadEf
                        const PadVertex* vertices, uint32_t count);
 bool UploadPadIndices(ID3D11Device* device, ID3D11DeviceContext* context, PadEffect& effect,
                       const uint16_t* indices, uint32_t count);
+
+// Uploads to the constant buffers unless they already hold these values.
+void SetPadShape(ID3D11DeviceContext* context, PadEffect& effect, const PadShapeConstants& values);
+void SetPadColour(ID3D11DeviceContext* context, PadEffect& effect, const PadColourConstants& values);
 
 // The one-texel render target of the given format (re-made when the format changes).
 HRESULT PixelTargetFor(ID3D11Device* device, PadEffect& effect, DXGI_FORMAT format);
