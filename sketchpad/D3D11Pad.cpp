@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -344,6 +345,15 @@ void D3D11Pad::DrawEllipse(int left, int top, int right, int bottom)
 
 void D3D11Pad::DrawPolygon(const vdx::IVECTOR2* points, int count)
 {
+    // The host calls this directly: a list too long to hold is not drawn, nothing is thrown.
+    try {
+        DrawPolygonVertices(points, count);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void D3D11Pad::DrawPolygonVertices(const vdx::IVECTOR2* points, int count)
+{
     if (!points || count < 3) return;
     if (!brush && !PenVisible()) return;
     const bool dotted = PenDotted();
@@ -375,10 +385,13 @@ void D3D11Pad::DrawPolygon(const vdx::IVECTOR2* points, int count)
 void D3D11Pad::DrawPolyline(const vdx::IVECTOR2* points, int count)
 {
     if (!points || count < 2 || !PenVisible()) return;
-    if (!BeginDraw({})) return;
-    context->VSSetShader(gPadEffect->lineShader.Get(), nullptr, 0);
-    context->PSSetShader(gPadEffect->drawShader.Get(), nullptr, 0);
-    SetColour(penColour, PenDotted());
-    DrawPath(PathVertices(points, count, origin, PenDotted(), false),
-             D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP);
+    try {
+        const std::vector<PadVertex> vertices = PathVertices(points, count, origin, PenDotted(), false);
+        if (!BeginDraw({})) return;
+        context->VSSetShader(gPadEffect->lineShader.Get(), nullptr, 0);
+        context->PSSetShader(gPadEffect->drawShader.Get(), nullptr, 0);
+        SetColour(penColour, PenDotted());
+        DrawPath(vertices, D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP);
+    } catch (const std::bad_alloc&) {
+    }
 }

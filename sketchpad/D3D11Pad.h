@@ -67,6 +67,7 @@ private:
     void SetColour(const PadColour& colour, bool dash);
     void DrawPath(const std::vector<PadVertex>& vertices, D3D11_PRIMITIVE_TOPOLOGY topology);
     void DrawIndexedDynamic(const uint16_t* indices, uint32_t count);
+    void DrawPolygonVertices(const vdx::IVECTOR2* points, int count);
 
     PadHost* host;                  // borrowed
     ID3D11Device* device;           // borrowed

@@ -5,6 +5,7 @@
 #include "sketchpad/PadHost.h"
 
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -146,22 +147,28 @@ D3D11PadBrush::~D3D11PadBrush()
 // Client callbacks
 // ---------------------------------------------------------------------------------------------
 
+// The host calls these directly: nothing may be thrown back to it, so a font that cannot be
+// allocated is none.
 vdx::Font* MakeFont(PadHost* host, int height, bool proportional, const char* face, int style,
                     int orientation)
 {
-    return new D3D11PadFont(host, height, proportional, face, style, orientation);
+    try {
+        return new D3D11PadFont(host, height, proportional, face, style, orientation);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void DropFont(vdx::Font* font) { delete font; }
 
 vdx::Pen* MakePen(int style, int width, uint32_t colour)
 {
-    return new D3D11PadPen(style, width, colour);
+    return new (std::nothrow) D3D11PadPen(style, width, colour);
 }
 
 void DropPen(vdx::Pen* pen) { delete pen; }
 
-vdx::Brush* MakeBrush(uint32_t colour) { return new D3D11PadBrush(colour); }
+vdx::Brush* MakeBrush(uint32_t colour) { return new (std::nothrow) D3D11PadBrush(colour); }
 
 void DropBrush(vdx::Brush* brush) { delete brush; }
 

@@ -4,6 +4,7 @@
 #include "sketchpad/DrawingTools.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -194,6 +195,10 @@ void GDIPad::PolyPolygon(const vdx::IVECTOR2* points, const int* counts, int pol
 void GDIPad::PolyPolyline(const vdx::IVECTOR2* points, const int* counts, int lines)
 {
     if (!points || !CountsValid(counts, lines)) return;
-    std::vector<DWORD> dwordCounts(counts, counts + lines);
-    ::PolyPolyline(gdiContext, AsPoints(points), dwordCounts.data(), static_cast<DWORD>(lines));
+    try {
+        const std::vector<DWORD> dwordCounts(counts, counts + lines);
+        ::PolyPolyline(gdiContext, AsPoints(points), dwordCounts.data(), static_cast<DWORD>(lines));
+    } catch (const std::bad_alloc&) {
+        // The host calls this directly: nothing is thrown back to it.
+    }
 }

@@ -5,6 +5,8 @@
 #include "sketchpad/GDIPad.h"
 #include "sketchpad/PadHost.h"
 
+#include <new>
+
 namespace {
 
 // A GPU pad on the surface's target or the layer; none when there is nothing to draw into.
@@ -22,7 +24,11 @@ D3D11Pad* OpenGpuPad(PadHost& host, SURFHANDLE surface, bool runQueue)
         if (locked) host.LeaveSceneLock();
         return nullptr;
     }
-    auto* pad = new D3D11Pad(&host, surface, target);
+    auto* pad = new (std::nothrow) D3D11Pad(&host, surface, target);
+    if (!pad) {
+        if (locked) host.LeaveSceneLock();
+        return nullptr;
+    }
     pad->SetHoldsSceneLock(locked);
     return pad;
 }
@@ -30,7 +36,10 @@ D3D11Pad* OpenGpuPad(PadHost& host, SURFHANDLE surface, bool runQueue)
 GDIPad* OpenGdiPad(PadHost& host, SURFHANDLE surface)
 {
     HDC dc = host.AcquireDC(surface);
-    return dc ? new GDIPad(surface, dc) : nullptr;
+    if (!dc) return nullptr;
+    auto* pad = new (std::nothrow) GDIPad(surface, dc);
+    if (!pad) host.ReleaseSurfaceDC(surface);
+    return pad;
 }
 
 }  // namespace

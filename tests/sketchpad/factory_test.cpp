@@ -78,7 +78,9 @@ TEST_F(FactoryTest, ModesGiveThePadsTheyName)
         EXPECT_EQ(host.queueRuns, c.queueRuns) << name;
         EXPECT_EQ(host.madeRenderable, c.madeRenderable) << name;
         EXPECT_EQ(host.layerAccesses, c.layerAccesses) << name;
-        if (pad) EXPECT_EQ(pad->GetSurface(), c.surface) << name;
+        if (pad) {
+            EXPECT_EQ(pad->GetSurface(), c.surface) << name;
+        }
         CloseSketchpad(host, pad);
         EXPECT_EQ(host.lockDepth, 0) << name << ": closing leaves the lock";
         EXPECT_EQ(host.layer.dcOut, 0) << name << ": closing gives the DC back";

@@ -207,6 +207,27 @@ TEST_F(TextTest, IdenticalFontsShareOneAtlas)
     EXPECT_EQ(PadFont(fixed)->Face(), "Arial");
 }
 
+TEST_F(TextTest, TheCacheNotesItIsFullAndGoesOnGrowing)
+{
+    // Distinct heights until the cache holds more than 120 entries; the next entry notes it.
+    // Small heights in every style combination, so that each atlas fits.
+    std::vector<FontPtr> fonts;
+    int key = 0;
+    const auto next = [&key]() {
+        const int k = key++;
+        return Font(6 + k / 8, false, "Courier New", k % 8);
+    };
+    while (FontCacheCount() <= 120 && key < 400) fonts.push_back(next());
+    ASSERT_EQ(FontCacheCount(), 121u);
+    EXPECT_FALSE(PadTestHost().LogHas("cache is full"));
+    const FontPtr more = next();
+    EXPECT_TRUE(PadTestHost().LogHas("cache is full"));
+    const FontPtr past = next();
+    EXPECT_EQ(FontCacheCount(), 123u);
+    ASSERT_NE(PadFont(past)->Renderer(), nullptr);
+    EXPECT_TRUE(PadFont(past)->Renderer()->HasAtlas());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Init's failure paths
 // ---------------------------------------------------------------------------------------------
