@@ -30,9 +30,8 @@ std::wstring Widen(const std::string& text)
     return wide;
 }
 
-// Rows of 24-bit BGR pixels, top row first.
-HRESULT WritePng(const std::string& path, UINT width, UINT height, const std::vector<BYTE>& rows,
-                 UINT stride, std::string& error)
+HRESULT EncodePng(const std::string& path, UINT width, UINT height, const std::vector<BYTE>& rows,
+                  UINT stride, std::string& error)
 {
     ComPtr<IWICImagingFactory> factory;
     HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
@@ -65,7 +64,18 @@ HRESULT WritePng(const std::string& path, UINT width, UINT height, const std::ve
 
 }  // namespace
 
-bool CaptureWindowPng(HWND window, const std::string& path, std::string& error)
+bool Capture::AllBlack() const
+{
+    for (UINT y = 0; y < height; ++y) {
+        const BYTE* row = rows.data() + static_cast<size_t>(y) * stride;
+        for (UINT i = 0; i < width * 3; ++i) {
+            if (row[i] != 0) return false;
+        }
+    }
+    return true;
+}
+
+bool CaptureWindow(HWND window, Capture& capture, std::string& error)
 {
     RECT rc = {};
     if (!window || !GetClientRect(window, &rc) || rc.right <= 0 || rc.bottom <= 0) {
@@ -99,15 +109,16 @@ bool CaptureWindowPng(HWND window, const std::string& path, std::string& error)
         GdiFlush();
         SelectObject(memoryDc, old);
     }
-    std::vector<BYTE> rows;
-    const UINT stride = (width * 3 + 3) & ~3u;
     if (copied) {
-        rows.resize(static_cast<size_t>(stride) * height);
+        capture.width = width;
+        capture.height = height;
+        capture.stride = (width * 3 + 3) & ~3u;
+        capture.rows.assign(static_cast<size_t>(capture.stride) * height, 0);
         const BYTE* src = static_cast<const BYTE*>(bits);
         for (UINT y = 0; y < height; ++y) {
             for (UINT x = 0; x < width; ++x) {
                 const BYTE* p = src + (static_cast<size_t>(y) * width + x) * 4;
-                BYTE* q = rows.data() + static_cast<size_t>(y) * stride + x * 3;
+                BYTE* q = capture.rows.data() + static_cast<size_t>(y) * capture.stride + x * 3;
                 q[0] = p[0];
                 q[1] = p[1];
                 q[2] = p[2];
@@ -117,11 +128,18 @@ bool CaptureWindowPng(HWND window, const std::string& path, std::string& error)
     if (dib) DeleteObject(dib);
     if (memoryDc) DeleteDC(memoryDc);
     ReleaseDC(window, windowDc);
-    if (!copied) {
-        error = "BitBlt from the window failed";
+    if (!copied) error = "BitBlt from the window failed";
+    return copied;
+}
+
+bool WritePng(const Capture& capture, const std::string& path, std::string& error)
+{
+    if (capture.rows.empty()) {
+        error = "nothing captured";
         return false;
     }
-    return SUCCEEDED(WritePng(path, width, height, rows, stride, error));
+    return SUCCEEDED(
+        EncodePng(path, capture.width, capture.height, capture.rows, capture.stride, error));
 }
 
 bool MakeFolders(const std::string& path)

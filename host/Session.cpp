@@ -181,6 +181,7 @@ private:
     bool endRun = false;
     bool fastClose = false;
     int status = kExitOk;
+    ULONGLONG windowMadeMs = 0;  // when the render window was made (wall clock)
 };
 
 int Run::Execute()
@@ -204,6 +205,7 @@ int Run::Execute()
     TheWatchdog().Progress("clbkCreateRenderWindow");
     HWND window = Client()->clbkCreateRenderWindow();
     rt.renderWindow = window;
+    windowMadeMs = GetTickCount64();
     if (!window) {
         Log().Write("host: error: the graphics client gave no render window");
         status = kExitClient;
@@ -400,16 +402,34 @@ void Run::ClosePopups()
 bool Run::TakeScreenshot(int frame)
 {
     HostRuntime& rt = Runtime();
-    // A frame presented to a window that has not seen its messages yet may not be on the
-    // screen: pump, draw the same frame once more with the clock held, pump, then capture.
-    PumpMessages();
-    if (Client()) Client()->RenderFrame();
-    PumpMessages();
+    // A frame presented to a window that the window system has not shown yet is not on the
+    // screen, and reads black. So: pump the window's messages, draw the same frame once more
+    // with the clock held, pump again, capture. A new window gets a quarter of a second to
+    // appear before its first capture, and a capture that reads all black is taken again
+    // (with the frame drawn again) for over half a second; a frame really black is kept.
+    constexpr ULONGLONG kSettleMs = 250;
+    constexpr int kBlackRetries = 12;
+    while (GetTickCount64() - windowMadeMs < kSettleMs) {
+        PumpMessages();
+        Sleep(10);
+    }
+    Capture capture;
+    std::string error;
+    for (int attempt = 0;; ++attempt) {
+        PumpMessages();
+        if (Client()) Client()->RenderFrame();
+        PumpMessages();
+        if (!CaptureWindow(rt.renderWindow, capture, error)) {
+            Log().Printf("host: error: screenshot of frame %d: %s", frame, error.c_str());
+            return false;
+        }
+        if (!capture.AllBlack() || attempt == kBlackRetries) break;
+        Sleep(50);
+    }
     char name[64];
     std::snprintf(name, sizeof name, "run%d-frame%04d.png", number, frame);
     std::string path = shotDir + "\\" + name;
-    std::string error;
-    if (!CaptureWindowPng(rt.renderWindow, path, error)) {
+    if (!WritePng(capture, path, error)) {
         Log().Printf("host: error: screenshot of frame %d: %s", frame, error.c_str());
         return false;
     }
