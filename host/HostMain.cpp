@@ -30,6 +30,15 @@ int main(int argc, char** argv)
     std::optional<HostOptions> options = ParseCommandLine(args, error);
     if (!options) {
         std::fprintf(stderr, "Vandrel: %s\n%s", error.c_str(), CommandLineUsage());
+        // The log named on the command line (if one is), so that a failed run says why there.
+        std::string logFile = "Vandrel.log";
+        for (size_t i = 0; i + 1 < args.size(); ++i) {
+            if (args[i] == "--log" && !args[i + 1].empty()) logFile = args[i + 1];
+        }
+        if (Log().Open(logFile)) {
+            Log().Printf("host: error: command line: %s", error.c_str());
+            Log().Printf("host: exit status %d", kExitUsage);
+        }
         return kExitUsage;
     }
     if (options->help) {

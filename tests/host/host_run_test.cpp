@@ -231,11 +231,13 @@ TEST(HostRun, FailuresEndWithAStatusAndALogLine)
         {"missing_scenario", "", "Probe", 3, "host: error: scenario: cannot open"},
         {"no_client", "{" + ProbeConfig(R"("Register": 0)") + "}", "Probe", 5,
          "host: error: Probe registered no graphics client"},
+        {"bad_option", "{}", "Probe", 2, "host: error: command line: unknown option --fast"},
     };
     for (const Case& c : cases) {
         HostRunOptions o;
         o.name = c.name;
         o.client = c.client;
+        if (c.status == 2) o.extraArgs = {"--fast"};
         HostRunResult r = c.scenario.empty() ? RunHostScenarioFile("no_such_scenario.json", o)
                                              : RunHostScenarioText(c.scenario, o);
         ASSERT_TRUE(r.started) << r.error;
