@@ -166,26 +166,44 @@ bool Finish(tinyobj::ObjReader& reader, bool parsed, VdxMesh& mesh, std::string&
     return Convert(reader.GetAttrib(), reader.GetShapes(), reader.GetMaterials(), mesh, error);
 }
 
+// A file too big for memory ends as an error like any other bad file: nothing throws out of
+// the reader (it runs inside plug-in calls such as vdxLoadMesh).
+template <class Parse>
+bool ReadGuarded(Parse parse, VdxMesh& mesh, std::string& error)
+{
+    try {
+        tinyobj::ObjReaderConfig config;
+        config.triangulate = true;
+        tinyobj::ObjReader reader;
+        bool parsed = parse(reader, config);
+        return Finish(reader, parsed, mesh, error);
+    } catch (const std::exception& e) {
+        mesh = VdxMesh{};
+        error = std::string("cannot be read: ") + e.what();
+        return false;
+    }
+}
+
 }  // namespace
 
 bool ReadObjFile(const std::string& path, const std::string& mtlFolder, VdxMesh& mesh,
                  std::string& error)
 {
-    tinyobj::ObjReaderConfig config;
-    config.triangulate = true;
-    config.mtl_search_path = mtlFolder;
-    tinyobj::ObjReader reader;
-    bool parsed = reader.ParseFromFile(path, config);
-    return Finish(reader, parsed, mesh, error);
+    return ReadGuarded(
+        [&](tinyobj::ObjReader& reader, tinyobj::ObjReaderConfig& config) {
+            config.mtl_search_path = mtlFolder;
+            return reader.ParseFromFile(path, config);
+        },
+        mesh, error);
 }
 
 bool ReadObjText(const std::string& obj, const std::string& mtl, VdxMesh& mesh, std::string& error)
 {
-    tinyobj::ObjReaderConfig config;
-    config.triangulate = true;
-    tinyobj::ObjReader reader;
-    bool parsed = reader.ParseFromString(obj, mtl, config);
-    return Finish(reader, parsed, mesh, error);
+    return ReadGuarded(
+        [&](tinyobj::ObjReader& reader, tinyobj::ObjReaderConfig& config) {
+            return reader.ParseFromString(obj, mtl, config);
+        },
+        mesh, error);
 }
 
 bool ApplyGroupSpecs(const MeshSpec& spec, VdxMesh& mesh, std::string& error)
