@@ -56,15 +56,22 @@ public:
     {
         HWND window = Corvane::clbkCreateRenderWindow();
         if (!gDevice || !gShared) return window;
-        if (FAILED(CreateClientTextureManager())) vdxWriteLog("sketchpad check: no blit pipeline");
-        if (FAILED(CreateClientSketchpadResources())) vdxWriteLog("sketchpad check: no pad effects");
+        // Made here only while the client does not make them itself.
+        ownManagers = gTextureManager == nullptr;
+        if (ownManagers && FAILED(CreateClientTextureManager())) {
+            vdxWriteLog("sketchpad check: no blit pipeline");
+        }
+        if (!D3D11Pad::EffectComplete() && FAILED(CreateClientSketchpadResources())) {
+            vdxWriteLog("sketchpad check: no pad effects");
+        }
         return window;
     }
 
     void clbkDestroyRenderWindow(bool fastClose) override
     {
         ReleaseClientSketchpadResources();
-        ReleaseClientSurfaceManagers();
+        if (ownManagers) ReleaseClientSurfaceManagers();
+        ownManagers = false;
         Corvane::clbkDestroyRenderWindow(fastClose);
     }
 
@@ -124,6 +131,7 @@ public:
     void DropBrush(vdx::Brush* brush) const override { ClientDropBrush(brush); }
 
 private:
+    bool ownManagers = false;
     int frames = 0;
     int gpuPads = 0;
     int gdiPads = 0;
