@@ -138,6 +138,7 @@ void NoteClientHudSurface(SURFHANDLE surface) { Host().hudSurface = surface; }
 
 vdx::Sketchpad* ClientOpenSketchpad(SURFHANDLE surface) { return OpenSketchpad(Host(), surface); }
 void ClientCloseSketchpad(vdx::Sketchpad* pad) { CloseSketchpad(Host(), pad); }
+vdx::Sketchpad* ClientOpenGpuSketchpad(SURFHANDLE surface) { return OpenGpuSketchpad(Host(), surface); }
 
 vdx::Font* ClientMakeFont(int height, bool proportional, const char* face, int style,
                           int orientation)

@@ -29,6 +29,9 @@ void NoteClientHudSurface(SURFHANDLE surface);
 // --- host callbacks ---------------------------------------------------------------------------
 vdx::Sketchpad* ClientOpenSketchpad(SURFHANDLE surface);
 void ClientCloseSketchpad(vdx::Sketchpad* pad);
+// The client's own GPU pads (the frame's label pad on the layer, the loading screen's text):
+// a D3D11Pad whatever "Sketchpad mode" says; closed with ClientCloseSketchpad.
+vdx::Sketchpad* ClientOpenGpuSketchpad(SURFHANDLE surface);
 vdx::Font* ClientMakeFont(int height, bool proportional, const char* face, int style,
                           int orientation);
 void ClientDropFont(vdx::Font* font);

@@ -65,6 +65,13 @@ vdx::Sketchpad* OpenSketchpad(PadHost& host, SURFHANDLE surface)
     return OpenGpuPad(host, surface, true);
 }
 
+vdx::Sketchpad* OpenGpuSketchpad(PadHost& host, SURFHANDLE surface)
+{
+    if (!host.IsSurface(surface)) return nullptr;
+    if (surface && host.IsFromFile(surface) && !host.MakeRenderable(surface)) return nullptr;
+    return OpenGpuPad(host, surface, surface != nullptr);
+}
+
 void CloseSketchpad(PadHost& host, vdx::Sketchpad* pad)
 {
     if (!pad) return;

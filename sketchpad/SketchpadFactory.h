@@ -14,6 +14,11 @@ class PadHost;
 // a surface of the texture manager, or when the surface cannot be drawn into.
 vdx::Sketchpad* OpenSketchpad(PadHost& host, SURFHANDLE surface);
 
+// A D3D11Pad whatever the mode, for the client's own drawing (labels, the loading screen):
+// on the layer for none, else on the surface (made renderable first); none when the handle is
+// not a surface or cannot be drawn into. Closed with CloseSketchpad.
+vdx::Sketchpad* OpenGpuSketchpad(PadHost& host, SURFHANDLE surface);
+
 // Gives back what the pad holds (its device context, or SceneLock) and deletes it. None and
 // pads that are not the client's are ignored.
 void CloseSketchpad(PadHost& host, vdx::Sketchpad* pad);

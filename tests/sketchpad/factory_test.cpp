@@ -100,6 +100,19 @@ TEST_F(FactoryTest, SingleThreadedPadsTakeNoLock)
     EXPECT_EQ(host.lockDepth, 0);
 }
 
+TEST_F(FactoryTest, TheClientsOwnPadsAreGpuPadsInEveryMode)
+{
+    host.mode = 0;
+    host.hud = kHud;
+    for (SURFHANDLE s : {SURFHANDLE(nullptr), kSurface, kFileTexture}) {
+        vdx::Sketchpad* pad = OpenGpuSketchpad(host, s);
+        EXPECT_EQ(KindOf(pad), Kind::Gpu);
+        CloseSketchpad(host, pad);
+    }
+    EXPECT_EQ(host.madeRenderable, 1);
+    EXPECT_EQ(OpenGpuSketchpad(host, kUnknown), nullptr);
+}
+
 TEST_F(FactoryTest, BothPadsDrawOnTheLayerAndOnSurfaces)
 {
     vdx::Pen* pen = MakePen(1, 1, 0x0000FFu);
