@@ -89,6 +89,9 @@ float AmbientLevelOfHost()
 ClientConfig::ClientConfig()
 {
     gAmbientLevel = AmbientLevelOfHost();
+    // No file item sets the bump-map slope, so "Corvane.cfg" keeps its items; 4 makes a
+    // height step of one grey level show.
+    bumpAmplitude = 4.0f;
 }
 
 ClientConfig::~ClientConfig() = default;

@@ -92,7 +92,7 @@ struct ConfigSettings {
     bool preloadTiles = false;  // never set
     float aspect = 0.0f;        // render width / render height
     float mfdTransparency = 0.9f;
-    float bumpAmplitude = 0.0f; // read by the bump-map conversion; nothing sets it
+    float bumpAmplitude = 0.0f; // bump-map slope; the client's record sets 4, no file item
     unsigned meshFilter = kFilterLinear;
     unsigned planetFilter = kFilterLinear;
     unsigned meshAnisotropy = 1;

@@ -5,6 +5,7 @@
 #include "client/ClientConfig.h"
 #include "client/PerfTimer.h"
 #include "scene/Scene.h"
+#include "surface/ClientSurfaceHost.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -115,9 +116,16 @@ bool Corvane::BuildRunObjects()
         ReleaseRunObjects();
         return false;
     }
+    // Without its blit effect the manager still makes, fills and copies surfaces.
+    if (FAILED(CreateClientTextureManager())) {
+        vdxWriteLog("Corvane: the blit effect could not be made, surfaces are not drawn scaled");
+    }
     scene->CreateResources();
     if (config->threaded) {
         vdxWriteLog("Corvane: \"Threading\" is 1, but frames are drawn on the host's thread");
+    }
+    if (FAILED(CreateClientPanelRenderer())) {
+        vdxWriteLog("Corvane: the overlay effect could not be made, panels are not drawn");
     }
     return true;
 }
@@ -126,6 +134,8 @@ void Corvane::ReleaseRunObjects()
 {
     if (scene) scene->ReleaseEffectStatics();
     scene.reset();
+    // After the scene: its visuals hold surfaces of the manager until they go.
+    ReleaseClientSurfaceManagers();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -176,6 +186,8 @@ void Corvane::RenderFrame()
     scene->RenderPass1();
     scene->RenderPass2();
     scene->RenderPass3();
+    // What GDI drew on the 2D layer since the last frame, before the host draws again.
+    ComposeClientLayer();
     Render2DOverlay();
     scene->Present();
 }
@@ -250,6 +262,131 @@ void Corvane::DrawPanelMesh(SURFHANDLE* surfaces, MESHHANDLE mesh, const MATRIX3
                             bool transparent)
 {
     if (scene) scene->DrawPanel(surfaces, mesh, transform, transparent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Surfaces, textures, fills and blits: the TextureManager's. Coordinates and sizes the host
+// gives as ints are passed on as uint32_t, so a negative value is out of range and refused.
+// Between render windows there is no manager: nothing is made and every operation fails.
+// ---------------------------------------------------------------------------------------------
+
+SURFHANDLE Corvane::RequestTexture(const char* fileName, int flags)
+{
+    if (!gTextureManager) return vdx::GraphicsClient::RequestTexture(fileName, flags);
+    return HandleOf(gTextureManager->LoadTexture(fileName, flags));
+}
+
+bool Corvane::DropTexture(SURFHANDLE texture)
+{
+    return gTextureManager && gTextureManager->ReleaseSurface(SurfaceOf(texture));
+}
+
+SURFHANDLE Corvane::MakeSurfaceFromBitmap(HBITMAP bitmap)
+{
+    if (!gTextureManager) return vdx::GraphicsClient::MakeSurfaceFromBitmap(bitmap);
+    return HandleOf(gTextureManager->CreateSurfaceFromBitmap(bitmap));
+}
+
+SURFHANDLE Corvane::MakeSurfaceWithAttributes(unsigned width, unsigned height, unsigned)
+{
+    return MakeSurface(width, height);
+}
+
+SURFHANDLE Corvane::MakeSurface(unsigned width, unsigned height)
+{
+    if (!gTextureManager) return vdx::GraphicsClient::MakeSurface(width, height);
+    return HandleOf(gTextureManager->CreateSurface(width, height));
+}
+
+void Corvane::AddSurfaceReference(SURFHANDLE surface)
+{
+    if (gTextureManager) gTextureManager->AddReference(SurfaceOf(surface));
+}
+
+bool Corvane::DropSurface(SURFHANDLE surface)
+{
+    // False for a handle the manager does not hold, so the host learns of a double release.
+    return gTextureManager && gTextureManager->ReleaseSurface(SurfaceOf(surface));
+}
+
+bool Corvane::QuerySurfaceSize(SURFHANDLE surface, unsigned* width, unsigned* height) const
+{
+    if (!gTextureManager) return false;
+    // The manager answers a size for the 2D layer (none) and its surfaces, and leaves the
+    // outputs alone for any other handle: those say false, so no caller reads them unset.
+    const D3D11Surface* s = SurfaceOf(surface);
+    uint32_t w = 0;
+    uint32_t h = 0;
+    if (!gTextureManager->IsSurface(s) || !gTextureManager->GetSurfaceSize(s, &w, &h)) return false;
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}
+
+bool Corvane::ApplyColourKey(SURFHANDLE surface, uint32_t key)
+{
+    if (!gTextureManager || !surface) return false;
+    return gTextureManager->SetColourKey(SurfaceOf(surface), key);
+}
+
+bool Corvane::BlitRectangle(SURFHANDLE target, int x, int y, SURFHANDLE source, int sx, int sy,
+                            int width, int height, uint32_t flags)
+{
+    if (!gTextureManager) return false;
+    return gTextureManager->BlitRect(SurfaceOf(target), uint32_t(x), uint32_t(y), SurfaceOf(source),
+                                     uint32_t(sx), uint32_t(sy), uint32_t(width),
+                                     uint32_t(height), flags);
+}
+
+bool Corvane::BlitAt(SURFHANDLE target, int x, int y, SURFHANDLE source, uint32_t flags)
+{
+    if (!gTextureManager) return false;
+    return gTextureManager->Blit(SurfaceOf(target), uint32_t(x), uint32_t(y), SurfaceOf(source),
+                                 flags);
+}
+
+bool Corvane::BlitScaled(SURFHANDLE target, int x, int y, int width, int height,
+                         SURFHANDLE source, int sx, int sy, int sourceWidth, int sourceHeight,
+                         uint32_t flags)
+{
+    if (!gTextureManager) return false;
+    return gTextureManager->ScaledBlit(SurfaceOf(target), uint32_t(x), uint32_t(y),
+                                       uint32_t(width), uint32_t(height), SurfaceOf(source),
+                                       uint32_t(sx), uint32_t(sy), uint32_t(sourceWidth),
+                                       uint32_t(sourceHeight), flags);
+}
+
+bool Corvane::FillRectangle(SURFHANDLE surface, int x, int y, int width, int height,
+                            uint32_t colour)
+{
+    if (!gTextureManager) return false;
+    return gTextureManager->FillRect(SurfaceOf(surface), uint32_t(x), uint32_t(y), uint32_t(width),
+                                     uint32_t(height), colour);
+}
+
+bool Corvane::FillWhole(SURFHANDLE surface, uint32_t colour)
+{
+    return gTextureManager && gTextureManager->FillSurface(SurfaceOf(surface), colour);
+}
+
+bool Corvane::CopyBitmapToSurface(SURFHANDLE surface, HBITMAP bitmap, int x, int y, int width,
+                                  int height)
+{
+    if (!gTextureManager) return false;
+    return gTextureManager->CopyBitmap(SurfaceOf(surface), bitmap, uint32_t(x), uint32_t(y),
+                                       uint32_t(width), uint32_t(height));
+}
+
+HDC Corvane::AcquireSurfaceDC(SURFHANDLE surface)
+{
+    if (!gTextureManager) return vdx::GraphicsClient::AcquireSurfaceDC(surface);
+    return gTextureManager->AcquireDC(SurfaceOf(surface));
+}
+
+void Corvane::GiveBackSurfaceDC(SURFHANDLE surface, HDC)
+{
+    // The manager knows which DC it gave out on the surface.
+    if (gTextureManager) gTextureManager->ReleaseSurfaceDC(SurfaceOf(surface));
 }
 
 // ---------------------------------------------------------------------------------------------

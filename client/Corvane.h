@@ -24,6 +24,8 @@ public:
     void NotifyVesselCreated(OBJHANDLE vessel) override;
     void NotifyVesselDeleted(OBJHANDLE vessel) override;
     bool clbkInitialise() override;
+    SURFHANDLE RequestTexture(const char* fileName, int flags) override;
+    bool DropTexture(SURFHANDLE texture) override;
     void NotePopupsChanged() override;
     int clbkQueryA(int argument) override;
     LRESULT RenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -33,7 +35,27 @@ public:
     bool QueryRenderParameter(int number, int* value) const override;
     void DrawPanelMesh(SURFHANDLE* surfaces, MESHHANDLE mesh, const MATRIX3& transform,
                        bool transparent) override;
+    SURFHANDLE MakeSurfaceFromBitmap(HBITMAP bitmap) override;
+    SURFHANDLE MakeSurfaceWithAttributes(unsigned width, unsigned height,
+                                         unsigned attributes) override;
+    SURFHANDLE MakeSurface(unsigned width, unsigned height) override;
+    void AddSurfaceReference(SURFHANDLE surface) override;
+    bool DropSurface(SURFHANDLE surface) override;
+    bool QuerySurfaceSize(SURFHANDLE surface, unsigned* width, unsigned* height) const override;
+    bool ApplyColourKey(SURFHANDLE surface, uint32_t key) override;
     uint32_t ComposeDeviceColour(uint8_t red, uint8_t green, uint8_t blue) const override;
+    bool BlitRectangle(SURFHANDLE target, int x, int y, SURFHANDLE source, int sx, int sy,
+                       int width, int height, uint32_t flags) override;
+    bool BlitAt(SURFHANDLE target, int x, int y, SURFHANDLE source, uint32_t flags) override;
+    bool BlitScaled(SURFHANDLE target, int x, int y, int width, int height, SURFHANDLE source,
+                    int sx, int sy, int sourceWidth, int sourceHeight, uint32_t flags) override;
+    bool FillRectangle(SURFHANDLE surface, int x, int y, int width, int height,
+                       uint32_t colour) override;
+    bool FillWhole(SURFHANDLE surface, uint32_t colour) override;
+    bool CopyBitmapToSurface(SURFHANDLE surface, HBITMAP bitmap, int x, int y, int width,
+                             int height) override;
+    HDC AcquireSurfaceDC(SURFHANDLE surface) override;
+    void GiveBackSurfaceDC(SURFHANDLE surface, HDC dc) override;
     bool clbkQueryB() override;
     HWND clbkCreateRenderWindow() override;
     void BuildVisuals() override;

@@ -4,6 +4,7 @@
 #include "client/ClientConfig.h"
 #include "client/Corvane.h"
 #include "sdk/VandrelAPI.h"
+#include "surface/ClientSurfaceHost.h"
 
 #include <algorithm>
 
@@ -124,6 +125,9 @@ void Scene::RemoveVessel(OBJHANDLE vessel)
 
 void Scene::UpdatePass()
 {
+    // Surfaces the host released five frames ago go now; nothing draws between the passes
+    // of a frame and the next update.
+    if (gTextureManager) gTextureManager->SweepReleased();
     notPaused = !vdxGetPause();
     SetRenderSize(*config, config->renderWidth, config->renderHeight);
     ReadHostCamera(updateCamera, config->aspect);
@@ -211,10 +215,11 @@ void Scene::Present()
     if (targets.swapChain) targets.swapChain->Present(0, 0);
 }
 
-void Scene::DrawPanel(SURFHANDLE*, MESHHANDLE, const MATRIX3&, bool)
+void Scene::DrawPanel(SURFHANDLE* surfaces, MESHHANDLE mesh, const MATRIX3& transform, bool)
 {
     if (context && shared && shared->depthOff) {
         context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
     }
-    layerAccessCount = 0;
+    // Frames are drawn into the back buffer itself, so the panel goes straight on the frame.
+    RenderClientPanel(surfaces, mesh, transform);
 }

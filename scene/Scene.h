@@ -87,7 +87,6 @@ private:
     ClientConfig* config;   // borrowed
     ID3D11DeviceContext* context;  // borrowed
 
-    unsigned layerAccessCount = 0;  // 2D layer accesses since the last panel
     std::vector<BodyEntry> bodies;
     std::vector<DrawListEntry> drawList;
     std::vector<VesselEntry> vessels;
