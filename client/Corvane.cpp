@@ -5,6 +5,7 @@
 #include "client/ClientConfig.h"
 #include "client/PerfTimer.h"
 #include "scene/Scene.h"
+#include "sketchpad/ClientPadHost.h"
 #include "surface/ClientSurfaceHost.h"
 
 #include <cstdio>
@@ -71,6 +72,8 @@ Corvane::~Corvane()
 {
     // A render window that the host never destroyed still holds views on the device.
     ReleaseRunObjects();
+    // The font cache's glyph atlases are textures on the device.
+    ReleaseClientFontCache();
     gDevice = nullptr;
     gContext = nullptr;
     // Each interface only when it was made: the client may go without any simulation run, or
@@ -119,6 +122,10 @@ bool Corvane::BuildRunObjects()
     // Without its blit effect the manager still makes, fills and copies surfaces.
     if (FAILED(CreateClientTextureManager())) {
         vdxWriteLog("Corvane: the blit effect could not be made, surfaces are not drawn scaled");
+    }
+    // The sketchpads' effects and buffers, with the other effects of the render window.
+    if (FAILED(CreateClientSketchpadResources())) {
+        vdxWriteLog("Corvane: the sketchpad effects could not be made, pads do not draw");
     }
     scene->CreateResources();
     if (config->threaded) {
@@ -376,6 +383,29 @@ bool Corvane::CopyBitmapToSurface(SURFHANDLE surface, HBITMAP bitmap, int x, int
     return gTextureManager->CopyBitmap(SurfaceOf(surface), bitmap, uint32_t(x), uint32_t(y),
                                        uint32_t(width), uint32_t(height));
 }
+
+vdx::Sketchpad* Corvane::OpenSketchpad(SURFHANDLE surface) { return ClientOpenSketchpad(surface); }
+
+void Corvane::CloseSketchpad(vdx::Sketchpad* pad) { ClientCloseSketchpad(pad); }
+
+vdx::Font* Corvane::MakeFont(int height, bool proportional, const char* face, vdx::FontStyle style,
+                             int orientation) const
+{
+    return ClientMakeFont(height, proportional, face, style, orientation);
+}
+
+void Corvane::DropFont(vdx::Font* font) const { ClientDropFont(font); }
+
+vdx::Pen* Corvane::MakePen(int style, int width, uint32_t colour) const
+{
+    return ClientMakePen(style, width, colour);
+}
+
+void Corvane::DropPen(vdx::Pen* pen) const { ClientDropPen(pen); }
+
+vdx::Brush* Corvane::MakeBrush(uint32_t colour) const { return ClientMakeBrush(colour); }
+
+void Corvane::DropBrush(vdx::Brush* brush) const { ClientDropBrush(brush); }
 
 HDC Corvane::AcquireSurfaceDC(SURFHANDLE surface)
 {

@@ -54,6 +54,15 @@ public:
     bool FillWhole(SURFHANDLE surface, uint32_t colour) override;
     bool CopyBitmapToSurface(SURFHANDLE surface, HBITMAP bitmap, int x, int y, int width,
                              int height) override;
+    vdx::Sketchpad* OpenSketchpad(SURFHANDLE surface) override;
+    void CloseSketchpad(vdx::Sketchpad* pad) override;
+    vdx::Font* MakeFont(int height, bool proportional, const char* face,
+                        vdx::FontStyle style, int orientation) const override;
+    void DropFont(vdx::Font* font) const override;
+    vdx::Pen* MakePen(int style, int width, uint32_t colour) const override;
+    void DropPen(vdx::Pen* pen) const override;
+    vdx::Brush* MakeBrush(uint32_t colour) const override;
+    void DropBrush(vdx::Brush* brush) const override;
     HDC AcquireSurfaceDC(SURFHANDLE surface) override;
     void GiveBackSurfaceDC(SURFHANDLE surface, HDC dc) override;
     bool clbkQueryB() override;

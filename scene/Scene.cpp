@@ -4,6 +4,7 @@
 #include "client/ClientConfig.h"
 #include "client/Corvane.h"
 #include "sdk/VandrelAPI.h"
+#include "sketchpad/ClientPadHost.h"
 #include "surface/ClientSurfaceHost.h"
 
 #include <algorithm>
@@ -75,9 +76,10 @@ HRESULT Scene::CreateResources()
 
 void Scene::ReleaseEffectStatics()
 {
-    // Releases, in this order, the process-wide effects of meshes, the sun, vessels, tile
-    // managers, haze, the GPU sketchpad, the text renderer and particle streams; none of those
-    // classes is part of the client yet, so there is nothing to release.
+    // In this order: the process-wide effects of meshes, the sun, vessels, tile managers, haze,
+    // the GPU sketchpad and the text renderer, particle streams. Of these the client has the
+    // sketchpads so far.
+    ReleaseClientSketchpadResources();
 }
 
 // ---------------------------------------------------------------------------------------------
