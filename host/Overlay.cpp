@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace host {
 
@@ -63,6 +64,8 @@ void Overlay::BeginRun(vdx::GraphicsClient& client, const OverlaySpec& overlay, 
         brush = client.MakeBrush(0x00204020u);
     }
     if (spec.panel) MakePanel(client);
+    RequestTextures(client);
+    if (spec.surfaceCalls) CallSurfaces(client);
 }
 
 void Overlay::MakePanel(vdx::GraphicsClient& client)
@@ -106,6 +109,7 @@ void Overlay::MakePanel(vdx::GraphicsClient& client)
 
 void Overlay::EndRun(vdx::GraphicsClient& client)
 {
+    DropTextures(client);
     for (SURFHANDLE& s : mfd) {
         if (s) client.DropSurface(s);
         s = nullptr;
@@ -125,6 +129,108 @@ void Overlay::EndRun(vdx::GraphicsClient& client)
     font = hudFont = nullptr;
     pen = dottedPen = nullptr;
     brush = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Textures and surface calls: what a module would ask, with the client's answers in the log
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// "WxH", or "no size" when the client has none for the handle.
+std::string SizeText(vdx::GraphicsClient& client, SURFHANDLE s)
+{
+    unsigned w = 0;
+    unsigned h = 0;
+    if (!client.QuerySurfaceSize(s, &w, &h)) return "no size";
+    return std::to_string(w) + "x" + std::to_string(h);
+}
+
+const char* YesNo(bool answer) { return answer ? "true" : "false"; }
+
+}  // namespace
+
+void Overlay::RequestTextures(vdx::GraphicsClient& client)
+{
+    textures.clear();
+    for (const OverlayTexture& t : spec.textures) {
+        SURFHANDLE s = client.RequestTexture(t.name.c_str(), t.flags);
+        // Requests that gave the same handle name the same number: the first such request.
+        const size_t first = size_t(std::find(textures.begin(), textures.end(), s) - textures.begin());
+        textures.push_back(s);
+        if (!s) {
+            Log().Printf("host: texture %s flags %d: none", t.name.c_str(), t.flags);
+        } else {
+            Log().Printf("host: texture %s flags %d: surface #%zu, size %s", t.name.c_str(), t.flags,
+                         first, SizeText(client, s).c_str());
+        }
+        if (t.blitAt && panelBackground) {
+            const bool done = client.BlitAt(panelBackground, int(t.blitAt->x), int(t.blitAt->y), s, 0);
+            Log().Printf("host: texture %s blitted onto the panel: %s", t.name.c_str(), YesNo(done));
+        }
+    }
+}
+
+void Overlay::DropTextures(vdx::GraphicsClient& client)
+{
+    for (size_t i = 0; i < textures.size(); ++i) {
+        if (!textures[i]) continue;
+        Log().Printf("host: texture %s dropped: %s", spec.textures[i].name.c_str(),
+                     YesNo(client.DropTexture(textures[i])));
+    }
+    textures.clear();
+}
+
+void Overlay::CallSurfaces(vdx::GraphicsClient& client)
+{
+    auto made = [&](const char* call, SURFHANDLE s) {
+        if (s)
+            Log().Printf("host: surface call %s: surface, size %s", call, SizeText(client, s).c_str());
+        else
+            Log().Printf("host: surface call %s: none", call);
+    };
+    auto answer = [](const char* call, bool result) {
+        Log().Printf("host: surface call %s: %s", call, YesNo(result));
+    };
+
+    SURFHANDLE big = client.MakeSurface(4096, 4096);
+    made("MakeSurface(4096, 4096)", big);
+    SURFHANDLE wide = client.MakeSurface(4097, 1);
+    made("MakeSurface(4097, 1)", wide);
+    SURFHANDLE empty = client.MakeSurface(0, 5);
+    made("MakeSurface(0, 5)", empty);
+    SURFHANDLE small = client.MakeSurfaceWithAttributes(64, 32, 0x5);
+    made("MakeSurfaceWithAttributes(64, 32, 5)", small);
+    Log().Printf("host: surface call QuerySurfaceSize(none): %s", SizeText(client, nullptr).c_str());
+
+    // One reference added, so two releases are due; the third names a released surface.
+    client.AddSurfaceReference(small);
+    answer("DropSurface 1 of 2", client.DropSurface(small));
+    answer("DropSurface 2 of 2", client.DropSurface(small));
+    answer("DropSurface of a released surface", client.DropSurface(small));
+    Log().Printf("host: surface call QuerySurfaceSize of a released surface: %s",
+                 SizeText(client, small).c_str());
+
+    answer("ApplyColourKey(none)", client.ApplyColourKey(nullptr, 0x00FF8000u));
+    answer("ApplyColourKey(0x00FF8000)", client.ApplyColourKey(big, 0x00FF8000u));
+    Log().Printf("host: surface call ComposeDeviceColour(1, 2, 3): 0x%08X",
+                 client.ComposeDeviceColour(1, 2, 3));
+    answer("FillRectangle(none)", client.FillRectangle(nullptr, 0, 0, 8, 8, 0xFF00FF00u));
+    answer("FillRectangle at x -1", client.FillRectangle(big, -1, 0, 8, 8, 0xFF00FF00u));
+
+    HBITMAP splash = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(273));
+    SURFHANDLE picture = client.MakeSurfaceFromBitmap(splash);
+    made("MakeSurfaceFromBitmap(splash)", picture);
+    answer("MakeSurfaceFromBitmap(none)", client.MakeSurfaceFromBitmap(nullptr) != nullptr);
+    // The client copies a bitmap only over a whole surface of its size.
+    answer("CopyBitmapToSurface(splash) over its own size",
+           client.CopyBitmapToSurface(picture, splash, 0, 0, 0, 0));
+    answer("CopyBitmapToSurface(splash) at (2, 3) onto 4096 x 4096",
+           client.CopyBitmapToSurface(big, splash, 2, 3, 0, 0));
+    if (splash) DeleteObject(splash);
+
+    if (big) client.DropSurface(big);
+    if (picture) client.DropSurface(picture);
 }
 
 SURFHANDLE Overlay::MfdSurface(int index) const

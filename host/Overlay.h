@@ -1,7 +1,8 @@
 // Overlay.h: what the host draws in Render2DOverlay, through the graphics client's surface,
 // blit and sketchpad callbacks, as the scenario's overlay section selects: the 2D panel mesh,
 // the eleven MFD surfaces (drawn with sketchpads), fills and blits between them, a HUD with a
-// sketchpad on the back buffer, and a device context on the back buffer on chosen frames.
+// sketchpad on the back buffer, and a device context on the back buffer on chosen frames;
+// when a run begins, textures requested and surface callbacks called with their answers logged.
 // Everything drawn depends on the frame number only, so screenshots repeat. Host thread only.
 #pragma once
 
@@ -41,6 +42,9 @@ private:
     void DrawHud(vdx::GraphicsClient& client, double simTime);
     void DrawWithDc(vdx::GraphicsClient& client);
     void DrawVcHud(vdx::GraphicsClient& client, double simTime);
+    void RequestTextures(vdx::GraphicsClient& client);
+    void DropTextures(vdx::GraphicsClient& client);
+    void CallSurfaces(vdx::GraphicsClient& client);
 
     OverlaySpec spec;
     int width = 0;
@@ -52,6 +56,7 @@ private:
     SURFHANDLE panelBackground = nullptr;  // made by the host (MakeSurface) or a texture
     bool panelBackgroundMade = false;
     std::vector<SURFHANDLE> panelSurfaces;  // the surfaces array of DrawPanelMesh
+    std::vector<SURFHANDLE> textures;       // one per spec.textures entry
     vdx::Font* font = nullptr;
     vdx::Font* hudFont = nullptr;
     vdx::Pen* pen = nullptr;

@@ -643,9 +643,39 @@ bool IntList(Reader& r, const Json& j, const char* key, std::vector<int>& out, i
     return true;
 }
 
+bool ReadOverlayTextures(Reader& r, const Json& j, OverlaySpec& o, const std::string& path)
+{
+    auto list = j.find("textures");
+    if (list == j.end()) return true;
+    const std::string at = path + ".textures";
+    if (!list->is_array()) return r.Fail(at, "expected a list");
+    for (size_t i = 0; i < list->size(); ++i) {
+        const Json& t = (*list)[i];
+        const std::string item = at + "[" + std::to_string(i) + "]";
+        OverlayTexture texture;
+        if (!(r.Keys(t, item, {"name", "flags", "blitAt"}) &&
+              r.String(t, "name", texture.name, item) &&
+              r.Integer(t, "flags", texture.flags, item, 0, 0xFFFF))) {
+            return false;
+        }
+        if (texture.name.empty()) return r.Fail(item + ".name", "expected a file name");
+        if (auto b = t.find("blitAt"); b != t.end()) {
+            if (!b->is_array() || b->size() != 2 || !(*b)[0].is_number_integer() ||
+                !(*b)[1].is_number_integer()) {
+                return r.Fail(item + ".blitAt", "expected [x, y] of integers");
+            }
+            texture.blitAt = VECTOR3{double((*b)[0].get<long long>()),
+                                     double((*b)[1].get<long long>()), 0.0};
+        }
+        o.textures.push_back(std::move(texture));
+    }
+    return true;
+}
+
 bool ReadOverlay(Reader& r, const Json& j, OverlaySpec& o, const std::string& path)
 {
-    if (!r.Keys(j, path, {"panel", "mfds", "missingMfds", "mfdSize", "hud", "blits", "dcFrames"}))
+    if (!r.Keys(j, path, {"panel", "mfds", "missingMfds", "mfdSize", "hud", "blits", "dcFrames",
+                          "textures", "surfaceCalls"}))
         return false;
     if (auto p = j.find("panel"); p != j.end()) {
         const std::string at = path + ".panel";
@@ -672,7 +702,8 @@ bool ReadOverlay(Reader& r, const Json& j, OverlaySpec& o, const std::string& pa
            IntList(r, j, "missingMfds", o.missingMfds, 0, 10, path) &&
            r.Integer(j, "mfdSize", o.mfdSize, path, 1, 4096) && r.Bool(j, "hud", o.hud, path) &&
            r.Bool(j, "blits", o.blits, path) &&
-           IntList(r, j, "dcFrames", o.dcFrames, 0, 100000000, path);
+           IntList(r, j, "dcFrames", o.dcFrames, 0, 100000000, path) &&
+           ReadOverlayTextures(r, j, o, path) && r.Bool(j, "surfaceCalls", o.surfaceCalls, path);
 }
 
 bool ReadCamera(Reader& r, const Json& j, CameraSpec& c, const std::string& path)

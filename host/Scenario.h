@@ -231,6 +231,14 @@ struct ClientFileSpec {
     std::vector<std::string> lines;  // written as they are
 };
 
+// A texture the host requests when a run begins (RequestTexture with these flags) and gives
+// back when it ends; with `blitAt`, it is blitted once onto the background of the host's panel.
+struct OverlayTexture {
+    std::string name;
+    int flags = 0;
+    std::optional<VECTOR3> blitAt;  // x, y on the panel background
+};
+
 // What Render2DOverlay draws through the client each frame. Everything is off by default.
 struct OverlaySpec {
     bool panel = false;        // DrawPanelMesh with the panel mesh
@@ -245,6 +253,8 @@ struct OverlaySpec {
     bool hud = false;           // a sketchpad on the back buffer every frame
     bool blits = false;         // fills and blits between MFD surfaces every frame
     std::vector<int> dcFrames;  // frames with AcquireSurfaceDC on the back buffer
+    std::vector<OverlayTexture> textures;  // requested in this order; answers logged
+    bool surfaceCalls = false;  // surface callbacks with good and bad arguments, answers logged
 };
 
 // ---------------------------------------------------------------------------------------------
