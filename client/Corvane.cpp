@@ -319,12 +319,18 @@ bool Corvane::DropSurface(SURFHANDLE surface)
 bool Corvane::QuerySurfaceSize(SURFHANDLE surface, unsigned* width, unsigned* height) const
 {
     if (!gTextureManager) return false;
-    // The manager answers a size for the 2D layer (none) and its surfaces, and leaves the
-    // outputs alone for any other handle: those say false, so no caller reads them unset.
+    // The manager answers a size for the 2D layer (none) and its surfaces and leaves the
+    // outputs alone for any other handle, so those say false and no caller reads them unset.
+    // A shared texture is the host's too: it has the size of its file.
     const D3D11Surface* s = SurfaceOf(surface);
     uint32_t w = 0;
     uint32_t h = 0;
-    if (!gTextureManager->IsSurface(s) || !gTextureManager->GetSurfaceSize(s, &w, &h)) return false;
+    if (gTextureManager->IsSharedTexture(s)) {
+        w = s->Size().width;
+        h = s->Size().height;
+    } else if (!gTextureManager->IsSurface(s) || !gTextureManager->GetSurfaceSize(s, &w, &h)) {
+        return false;
+    }
     if (width) *width = w;
     if (height) *height = h;
     return true;
