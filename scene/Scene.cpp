@@ -1,8 +1,11 @@
 // Scene.cpp: the scene's registry, its update pass and its three render passes.
 #include "scene/Scene.h"
 
+#include "celestial/vStar.h"
 #include "client/ClientConfig.h"
 #include "client/Corvane.h"
+#include "scene/vObject.h"
+#include "scene/vPlainBody.h"
 #include "sdk/VandrelAPI.h"
 #include "sketchpad/ClientPadHost.h"
 #include "surface/ClientSurfaceHost.h"
@@ -71,14 +74,17 @@ HRESULT Scene::CreateResources()
 {
     updateCamera.nearPlane = 1.0f;
     updateCamera.farPlane = kFarPlane;
-    return S_OK;
+    // The effects of the visual classes the client has: the Sun's billboard program, which the
+    // dots share. A shader that failed was reported by the compile convention.
+    return vStar::CreateSunEffects();
 }
 
 void Scene::ReleaseEffectStatics()
 {
     // In this order: the process-wide effects of meshes, the sun, vessels, tile managers, haze,
     // the GPU sketchpad and the text renderer, particle streams. Of these the client has the
-    // sketchpads so far.
+    // sun and the sketchpads so far.
+    vStar::ReleaseSunEffects();
     ReleaseClientSketchpadResources();
 }
 
@@ -93,8 +99,16 @@ void Scene::BuildVisuals()
     for (int i = 0; i < bodyCount; ++i) {
         OBJHANDLE body = vdxGetGbodyByIndex(i);
         if (!body) continue;
-        const int kind = vdxGetObjectType(body) == OBJTP_PLANET ? kBodyPlanet : kBodyStar;
-        bodies.push_back(BodyEntry{body, kind});
+        BodyEntry entry;
+        entry.object = body;
+        if (vdxGetObjectType(body) == OBJTP_PLANET) {
+            entry.kind = kBodyPlanet;
+            entry.visual = std::make_unique<vPlainBody>(body);
+        } else {
+            entry.kind = kBodyStar;
+            entry.visual = std::make_unique<vStar>(body);
+        }
+        bodies.push_back(std::move(entry));
     }
     vessels.clear();
     const int vesselCount = vdxGetVesselCount();
@@ -133,12 +147,21 @@ void Scene::UpdatePass()
     notPaused = !vdxGetPause();
     SetRenderSize(*config, config->renderWidth, config->renderHeight);
     ReadHostCamera(updateCamera, config->aspect);
+    UpdateBodies();
     const auto* flags = static_cast<const uint32_t*>(client->GetConfigParam(CFGPRM_PLANETARIUMFLAG));
     displayFlags = flags ? *flags : 0;
     debugLength = CopyDebugText(vdxDebugString(), debugText);
     UpdateFocus();
     UpdateProjection(updateCamera);
     SelectLocalLights();
+}
+
+void Scene::UpdateBodies()
+{
+    // Bodies update and commit in one step: their render side is theirs alone.
+    for (BodyEntry& body : bodies) {
+        if (body.visual) body.visual->CommitFrame();
+    }
 }
 
 void Scene::UpdateFocus()
@@ -198,12 +221,36 @@ void Scene::RenderPass2()
                                        D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 0);
     }
     if (shared && shared->depthOff) context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
+    // The 3D passes draw front faces, whatever the 2D composition of the last frame left set.
+    if (shared && shared->rasterSolidCullBack) context->RSSetState(shared->rasterSolidCullBack.Get());
     context->RSSetViewports(1, &targets.viewport);
+    DrawBodies();
+}
 
-    // The draw list holds the bodies whose visuals are at least 0.01 in apparent size, and the
-    // stars, by render-side distance, farthest first (SortDrawList). Bodies have no visual yet,
-    // so the list stays empty and no body is drawn.
+void Scene::DrawBodies()
+{
+    // Bodies that look at least 0.01 pixels large, and the stars, farthest first.
     drawList.clear();
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const vObject* visual = bodies[i].visual.get();
+        if (!visual) continue;
+        const bool star = bodies[i].kind == kBodyStar;
+        if (IsDrawListed(float(visual->ApparentSize()), star)) {
+            drawList.push_back(DrawListEntry{i, visual->CameraDistance()});
+        }
+    }
+    SortDrawList(drawList);
+
+    if (vObject::BeginDots()) {
+        for (const DrawListEntry& entry : drawList) {
+            const BodyEntry& body = bodies[entry.body];
+            if (!body.visual->Active() && body.kind != kBodyStar) body.visual->DrawDot();
+        }
+    }
+    for (const DrawListEntry& entry : drawList) {
+        const BodyEntry& body = bodies[entry.body];
+        if (body.visual->Active() || body.kind == kBodyStar) body.visual->Render();
+    }
 }
 
 void Scene::RenderPass3()

@@ -19,6 +19,7 @@
 
 class ClientConfig;
 class Corvane;
+class vObject;
 
 // Body kinds of the registry.
 enum : int {
@@ -28,11 +29,12 @@ enum : int {
 
 class Scene {
 public:
-    // A host body. Bodies are drawn by their visuals (planet or star); a body is registered
-    // without one until its visual class exists, and is then not drawn.
+    // A host body and its visual: the Sun's for the star; for planets, until their own visual
+    // class exists, the base visual, which is drawn only as a dot.
     struct BodyEntry {
         OBJHANDLE object = nullptr;
         int kind = kBodyPlanet;
+        std::unique_ptr<vObject> visual;
     };
     // A host vessel, likewise without a visual until the vessel visual class exists.
     struct VesselEntry {
@@ -72,6 +74,8 @@ public:
     const SkyState& Sky() const { return sky; }
     const SceneTargets& Targets() const { return targets; }
     const std::vector<BodyEntry>& Bodies() const { return bodies; }
+    // The bodies drawn in the last frame, farthest first.
+    const std::vector<DrawListEntry>& DrawList() const { return drawList; }
     const std::vector<VesselEntry>& Vessels() const { return vessels; }
     uint32_t DisplayFlags() const { return displayFlags; }
     const char* DebugText() const { return debugText; }
@@ -79,6 +83,8 @@ public:
     const LocalLightRecord* LocalLightRecords() const { return lights.data(); }
 
 private:
+    void UpdateBodies();
+    void DrawBodies();
     void UpdateFocus();
     void SelectLocalLights();
     void BindSceneTarget(bool withDepth);
