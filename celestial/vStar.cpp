@@ -83,7 +83,9 @@ void vStar::ReleaseSunEffects()
     billboard.layout.Reset();
     billboard.starView = nullptr;
     // The manager destroys it once the deferred release has run, or with itself.
-    if (billboard.starTexture && gTextureManager) gTextureManager->ReleaseSurface(billboard.starTexture);
+    if (billboard.starTexture && gTextureManager) {
+        gTextureManager->ReleaseSurface(billboard.starTexture);
+    }
     billboard.starTexture = nullptr;
 }
 

@@ -156,17 +156,20 @@ void Overlay::RequestTextures(vdx::GraphicsClient& client)
     for (const OverlayTexture& t : spec.textures) {
         SURFHANDLE s = client.RequestTexture(t.name.c_str(), t.flags);
         // Requests that gave the same handle name the same number: the first such request.
-        const size_t first = size_t(std::find(textures.begin(), textures.end(), s) - textures.begin());
+        const size_t first =
+            size_t(std::find(textures.begin(), textures.end(), s) - textures.begin());
         textures.push_back(s);
         if (!s) {
             Log().Printf("host: texture %s flags %d: none", t.name.c_str(), t.flags);
         } else {
-            Log().Printf("host: texture %s flags %d: surface #%zu, size %s", t.name.c_str(), t.flags,
-                         first, SizeText(client, s).c_str());
+            Log().Printf("host: texture %s flags %d: surface #%zu, size %s", t.name.c_str(),
+                         t.flags, first, SizeText(client, s).c_str());
         }
         if (t.blitAt && panelBackground) {
-            const bool done = client.BlitAt(panelBackground, int(t.blitAt->x), int(t.blitAt->y), s, 0);
-            Log().Printf("host: texture %s blitted onto the panel: %s", t.name.c_str(), YesNo(done));
+            const bool done =
+                client.BlitAt(panelBackground, int(t.blitAt->x), int(t.blitAt->y), s, 0);
+            Log().Printf("host: texture %s blitted onto the panel: %s", t.name.c_str(),
+                         YesNo(done));
         }
     }
 }
@@ -185,7 +188,8 @@ void Overlay::CallSurfaces(vdx::GraphicsClient& client)
 {
     auto made = [&](const char* call, SURFHANDLE s) {
         if (s)
-            Log().Printf("host: surface call %s: surface, size %s", call, SizeText(client, s).c_str());
+            Log().Printf("host: surface call %s: surface, size %s", call,
+                         SizeText(client, s).c_str());
         else
             Log().Printf("host: surface call %s: none", call);
     };
@@ -201,7 +205,8 @@ void Overlay::CallSurfaces(vdx::GraphicsClient& client)
     made("MakeSurface(0, 5)", empty);
     SURFHANDLE small = client.MakeSurfaceWithAttributes(64, 32, 0x5);
     made("MakeSurfaceWithAttributes(64, 32, 5)", small);
-    Log().Printf("host: surface call QuerySurfaceSize(none): %s", SizeText(client, nullptr).c_str());
+    Log().Printf("host: surface call QuerySurfaceSize(none): %s",
+                 SizeText(client, nullptr).c_str());
 
     // One reference added, so two releases are due; the third names a released surface.
     client.AddSurfaceReference(small);

@@ -222,7 +222,9 @@ void Scene::RenderPass2()
     }
     if (shared && shared->depthOff) context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
     // The 3D passes draw front faces, whatever the 2D composition of the last frame left set.
-    if (shared && shared->rasterSolidCullBack) context->RSSetState(shared->rasterSolidCullBack.Get());
+    if (shared && shared->rasterSolidCullBack) {
+        context->RSSetState(shared->rasterSolidCullBack.Get());
+    }
     context->RSSetViewports(1, &targets.viewport);
     DrawBodies();
 }

@@ -64,7 +64,8 @@ void vObject::Update()
         relativeRender = relativeUpdate;
         return;
     }
-    const double fromStar = std::sqrt(global.x * global.x + global.y * global.y + global.z * global.z);
+    const double fromStar =
+        std::sqrt(global.x * global.x + global.y * global.y + global.z * global.z);
     if (fromStar > 0) {
         sunDirectionUpdate = D3DXVECTOR4(float(global.x / fromStar), float(global.y / fromStar),
                                          float(global.z / fromStar), 1.0f);

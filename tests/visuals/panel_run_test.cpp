@@ -24,12 +24,15 @@ constexpr uint32_t kCardColour = 0x30C060;   // "visuals_card.dds"
 constexpr uint32_t kOtherColour = 0xC040B0;  // "visuals_other.dds"
 constexpr uint32_t kRed = 0xE02020;          // the host's blit colour
 constexpr uint32_t kYellow = 0xF0D020;       // the host's GDI box
-const uint32_t kMfd0Tint = 0x101020;         // the host's fills of MFD 0 and MFD 4
-const uint32_t kMfd4Tint = 0x102050;
+constexpr uint32_t kMfd0Tint = 0x101020;   // the host's fills of MFD 0 and MFD 4
+constexpr uint32_t kMfd4Tint = 0x102050;
 
 // The window pixel that shows texel (tx, ty) of MFD i. The client stretches the texture
 // coordinates of MFD groups to 1.002.
-int MfdPixelX(int mfd, int tx) { return 12 + 112 * mfd + int((tx + 0.5) * 100.0 / kMfdSize / 1.002); }
+int MfdPixelX(int mfd, int tx)
+{
+    return 12 + 112 * mfd + int((tx + 0.5) * 100.0 / kMfdSize / 1.002);
+}
 int MfdPixelY(int ty) { return kPanelTop + 40 + int((ty + 0.5) * 100.0 / kMfdSize / 1.002); }
 
 // A colour drawn over the black sky with the MFD opacity t.

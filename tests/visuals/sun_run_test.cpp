@@ -36,7 +36,10 @@ Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec operator*(double s, Vec a) { return {s * a.x, s * a.y, s * a.z}; }
 double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec Cross(Vec a, Vec b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 Vec Unit(Vec a) { return (1.0 / std::sqrt(Dot(a, a))) * a; }
 
 std::string Json(Vec v)
@@ -198,7 +201,8 @@ uint32_t Brightest(const Image& image)
     for (unsigned y = 0; y < image.height; ++y)
         for (unsigned x = 0; x < image.width; ++x) {
             const uint32_t c = image.Rgb(x, y);
-            brightest = std::max({brightest, uint32_t(Red(c)), uint32_t(Green(c)), uint32_t(Blue(c))});
+            brightest = std::max({brightest, uint32_t(Red(c)), uint32_t(Green(c)),
+                                  uint32_t(Blue(c))});
         }
     return brightest;
 }
