@@ -81,6 +81,10 @@ LRESULT DefaultRenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_ERASEBKGND: return 1;
     case WM_KEYDOWN:
     case WM_KEYUP:
+        // The keys the client passes on reach the host; the log shows which.
+        Log().Printf("host: key %s 0x%02X", message == WM_KEYDOWN ? "down" : "up",
+                     static_cast<unsigned>(wParam & 0xFF));
+        return 0;
     case WM_SYSKEYUP: return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }

@@ -905,7 +905,7 @@ bool ReadScenario(Reader& r, const Json& j, Scenario& s)
     int frames = 0;
     if (!(r.String(j, "title", s.title, "") && r.String(j, "client", s.client, "") &&
           r.Integer(j, "frames", frames, "", 0, 100000000) &&
-          r.Integer(j, "runs", s.runs, "", 1, 100) && r.String(j, "focus", s.focus, "") &&
+          r.Integer(j, "runs", s.runs, "", 0, 100) && r.String(j, "focus", s.focus, "") &&
           r.String(j, "debugString", s.debugString, ""))) {
         return false;
     }

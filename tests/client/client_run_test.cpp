@@ -182,6 +182,17 @@ TEST(CorvaneRun, RefusedRegistrationLeavesNoClientAndUnloadsCleanly)
     EXPECT_FALSE(RuntimeFileExists("Corvane.cfg")) << "no configuration without a device";
 }
 
+TEST(CorvaneRun, UnloadWithoutARunEndsCleanly)
+{
+    const HostRunResult run = RunClient("no-run", ScenarioJson(2, R"("runs": 0, )" + kNoConfig));
+    ExpectCleanRun(run);
+    EXPECT_TRUE(run.LogHas("host: graphics client registered")) << Describe(run);
+    EXPECT_FALSE(run.LogHas("host: run 1 begins")) << Describe(run);
+    EXPECT_TRUE(run.LogHas("host: ExitModule returned true")) << Describe(run);
+    EXPECT_TRUE(run.LogHas("host: module unloaded")) << Describe(run);
+    EXPECT_FALSE(run.LogHas("Corvane: Direct3D 11 device")) << "no device without a run";
+}
+
 TEST(CorvaneRun, SecondRunReusesTheDevice)
 {
     const HostRunResult run = RunClient(
@@ -220,10 +231,15 @@ TEST(CorvaneRun, RenderWindowTitleF11AndPopupRestyling)
         windows = watcher.Windows();
     }
     ExpectCleanRun(run);
-    // F11 key-down toggles (frames 2 and 6); key-up and other keys are not the client's.
+    // F11 key-down toggles (frames 2 and 6); key-up and other keys are not the client's and
+    // reach the host's window procedure.
     EXPECT_EQ(LinesWith(run, "Corvane: vessel bounding boxes"),
               (std::vector<std::string>{"Corvane: vessel bounding boxes on (F11)",
                                         "Corvane: vessel bounding boxes off (F11)"}))
+        << Describe(run);
+    EXPECT_EQ(LinesWith(run, "host: key "),
+              (std::vector<std::string>{"host: key up 0x7A", "host: key up 0x7A",
+                                        "host: key down 0x41", "host: key up 0x41"}))
         << Describe(run);
 
     bool titled = false;
