@@ -33,15 +33,8 @@ BillBoardEffect billboard;
 
 HRESULT CreateQuad(ID3D11Device* device, ComPtr<ID3D11Buffer>& buffer)
 {
-    D3D11_BUFFER_DESC desc = {};
-    desc.ByteWidth = sizeof(kQuad);
-    desc.Usage = D3D11_USAGE_IMMUTABLE;
-    desc.BindFlags = D3D11_BIND_VERTEX_BUFFER;
-    desc.CPUAccessFlags = 0;
-    desc.MiscFlags = 0;
-    D3D11_SUBRESOURCE_DATA data = {};
-    data.pSysMem = kQuad;
-    return device->CreateBuffer(&desc, &data, &buffer);
+    return CreateBuffer(device, sizeof(kQuad), D3D11_USAGE_IMMUTABLE, D3D11_BIND_VERTEX_BUFFER, 0,
+                        kQuad, buffer);
 }
 
 }  // namespace

@@ -7,6 +7,19 @@
 
 SharedStates* gShared = nullptr;
 
+HRESULT CreateBuffer(ID3D11Device* device, UINT size, D3D11_USAGE usage, UINT bind, UINT cpu,
+                     const void* data, ComPtr<ID3D11Buffer>& buffer)
+{
+    D3D11_BUFFER_DESC desc = {};
+    desc.ByteWidth = size;
+    desc.Usage = usage;
+    desc.BindFlags = bind;
+    desc.CPUAccessFlags = cpu;
+    D3D11_SUBRESOURCE_DATA init = {};
+    init.pSysMem = data;
+    return device->CreateBuffer(&desc, data ? &init : nullptr, &buffer);
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -15,11 +28,8 @@ namespace {
 
 HRESULT CreateConstantBuffer(ID3D11Device* device, UINT size, ComPtr<ID3D11Buffer>& buffer)
 {
-    D3D11_BUFFER_DESC desc = {};
-    desc.ByteWidth = size;
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
-    return device->CreateBuffer(&desc, nullptr, &buffer);
+    return CreateBuffer(device, size, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, nullptr,
+                        buffer);
 }
 
 HRESULT CreateBlendState(ID3D11Device* device, bool enable, D3D11_BLEND source,

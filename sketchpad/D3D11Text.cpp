@@ -1,6 +1,8 @@
 // D3D11Text.cpp: the glyph atlas built with GDI and the text quads drawn from it.
 #include "sketchpad/D3D11Text.h"
 
+#include "client/SharedStates.h"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -52,11 +54,8 @@ struct TextEffect {
 
 HRESULT CreateConstantBuffer(ID3D11Device* device, UINT size, ComPtr<ID3D11Buffer>& buffer)
 {
-    D3D11_BUFFER_DESC desc = {};
-    desc.ByteWidth = size;
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
-    return device->CreateBuffer(&desc, nullptr, &buffer);
+    return CreateBuffer(device, size, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, nullptr,
+                        buffer);
 }
 
 std::unique_ptr<TextEffect> gTextEffect;
@@ -116,12 +115,8 @@ HRESULT CreateTextEffect(PadHost& host, TextEffect& e)
     keep(host.PixelShader(kTextEffectFile, "PS_Fill", e.fillShader));
     keep(host.PixelShader(kTextEffectFile, "PS_Font", e.fontShader));
 
-    D3D11_BUFFER_DESC vb = {};
-    vb.ByteWidth = kTextVertexBytes;
-    vb.Usage = D3D11_USAGE_DYNAMIC;
-    vb.BindFlags = D3D11_BIND_VERTEX_BUFFER;
-    vb.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
-    keep(device->CreateBuffer(&vb, nullptr, &e.vertices));
+    keep(CreateBuffer(device, kTextVertexBytes, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER,
+                      D3D11_CPU_ACCESS_WRITE, nullptr, e.vertices));
 
     std::vector<uint16_t> indices(kTextIndexCount, 0);
     for (UINT q = 0; q < kTextIndexQuads; ++q) {
@@ -130,13 +125,9 @@ HRESULT CreateTextEffect(PadHost& host, TextEffect& e)
                                   base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)};
         std::memcpy(&indices[6 * q], quad, sizeof(quad));
     }
-    D3D11_BUFFER_DESC ib = {};
-    ib.ByteWidth = kTextIndexCount * sizeof(uint16_t);
-    ib.Usage = D3D11_USAGE_IMMUTABLE;
-    ib.BindFlags = D3D11_BIND_INDEX_BUFFER;
-    D3D11_SUBRESOURCE_DATA data = {};
-    data.pSysMem = indices.data();
-    keep(device->CreateBuffer(&ib, &data, &e.indices));
+    keep(CreateBuffer(device, static_cast<UINT>(kTextIndexCount * sizeof(uint16_t)),
+                      D3D11_USAGE_IMMUTABLE, D3D11_BIND_INDEX_BUFFER, 0, indices.data(),
+                      e.indices));
     keep(CreateConstantBuffer(device, 64, e.transform.buffer));
     keep(CreateConstantBuffer(device, 16, e.glyphColour.buffer));
     keep(CreateConstantBuffer(device, 16, e.boxColour.buffer));

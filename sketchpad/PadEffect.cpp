@@ -1,6 +1,8 @@
 // PadEffect.cpp: creation, growth and release of the GPU sketchpad's shared resources.
 #include "sketchpad/PadEffect.h"
 
+#include "client/SharedStates.h"
+
 #include <cstring>
 #include <vector>
 
@@ -12,12 +14,8 @@ namespace {
 
 HRESULT CreateDynamicBuffer(ID3D11Device* device, UINT bind, UINT size, ComPtr<ID3D11Buffer>& buffer)
 {
-    D3D11_BUFFER_DESC desc = {};
-    desc.ByteWidth = size;
-    desc.Usage = D3D11_USAGE_DYNAMIC;
-    desc.BindFlags = bind;
-    desc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
-    return device->CreateBuffer(&desc, nullptr, &buffer);
+    return CreateBuffer(device, size, D3D11_USAGE_DYNAMIC, bind, D3D11_CPU_ACCESS_WRITE, nullptr,
+                        buffer);
 }
 
 HRESULT CreateImmutableVertices(ID3D11Device* device, const std::vector<PadVertex>& vertices,
@@ -34,11 +32,8 @@ HRESULT CreateImmutableVertices(ID3D11Device* device, const std::vector<PadVerte
 
 HRESULT CreateConstantBuffer(ID3D11Device* device, UINT size, ComPtr<ID3D11Buffer>& buffer)
 {
-    D3D11_BUFFER_DESC desc = {};
-    desc.ByteWidth = size;
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
-    return device->CreateBuffer(&desc, nullptr, &buffer);
+    return CreateBuffer(device, size, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, nullptr,
+                        buffer);
 }
 
 // Grows buffer to exactly count elements of size bytes when it holds fewer, then fills it.

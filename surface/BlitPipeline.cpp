@@ -13,19 +13,6 @@ struct PixelBlock {
 };
 static_assert(sizeof(PixelBlock) == 16);
 
-HRESULT CreateBuffer(ID3D11Device* device, UINT size, D3D11_USAGE usage, UINT bind, UINT cpu,
-                     const void* data, ComPtr<ID3D11Buffer>& buffer)
-{
-    D3D11_BUFFER_DESC desc = {};
-    desc.ByteWidth = size;
-    desc.Usage = usage;
-    desc.BindFlags = bind;
-    desc.CPUAccessFlags = cpu;
-    D3D11_SUBRESOURCE_DATA init = {};
-    init.pSysMem = data;
-    return device->CreateBuffer(&desc, data ? &init : nullptr, &buffer);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------

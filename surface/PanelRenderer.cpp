@@ -1,6 +1,7 @@
 // PanelRenderer.cpp: panel meshes and the composition of the 2D layer.
 #include "surface/PanelRenderer.h"
 
+#include "client/SharedStates.h"
 #include "surface/D3D11Surface.h"
 #include "surface/TextureManager.h"
 
@@ -27,19 +28,6 @@ struct PanelPixelBlock {
     float reserved[2];
 };
 static_assert(sizeof(PanelPixelBlock) == 16);
-
-HRESULT CreateBuffer(ID3D11Device* device, UINT size, D3D11_USAGE usage, UINT bind, UINT cpu,
-                     const void* data, ComPtr<ID3D11Buffer>& buffer)
-{
-    D3D11_BUFFER_DESC desc = {};
-    desc.ByteWidth = size;
-    desc.Usage = usage;
-    desc.BindFlags = bind;
-    desc.CPUAccessFlags = cpu;
-    D3D11_SUBRESOURCE_DATA init = {};
-    init.pSysMem = data;
-    return device->CreateBuffer(&desc, data ? &init : nullptr, &buffer);
-}
 
 bool Upload(ID3D11DeviceContext* context, ID3D11Buffer* buffer, const void* data, size_t size)
 {
