@@ -55,8 +55,8 @@ HRESULT vStar::CreateSunEffects()
     }
 
     const D3D11_INPUT_ELEMENT_DESC elements[] = {
-        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-        {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        VertexElement("POSITION", DXGI_FORMAT_R32G32B32_FLOAT, 0),
+        VertexElement("TEXCOORD", DXGI_FORMAT_R32G32_FLOAT, 12),
     };
     EffectBuilder builder(gDevice, gShared->profiles);
     HRESULT hr = builder.Vertex(kBillBoardFile, "VS_BillBoard", elements, UINT(std::size(elements)),

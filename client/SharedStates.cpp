@@ -20,6 +20,19 @@ HRESULT CreateBuffer(ID3D11Device* device, UINT size, D3D11_USAGE usage, UINT bi
     return device->CreateBuffer(&desc, data ? &init : nullptr, &buffer);
 }
 
+D3D11_INPUT_ELEMENT_DESC VertexElement(const char* semantic, DXGI_FORMAT format, UINT offset)
+{
+    D3D11_INPUT_ELEMENT_DESC element = {};
+    element.SemanticName = semantic;
+    element.SemanticIndex = 0;
+    element.Format = format;
+    element.InputSlot = 0;
+    element.AlignedByteOffset = offset;
+    element.InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
+    element.InstanceDataStepRate = 0;
+    return element;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------

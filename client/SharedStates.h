@@ -51,6 +51,9 @@ struct SharedStates {
 HRESULT CreateBuffer(ID3D11Device* device, UINT size, D3D11_USAGE usage, UINT bind, UINT cpu,
                      const void* data, ComPtr<ID3D11Buffer>& buffer);
 
+// One per-vertex input element of slot 0 with semantic index 0.
+D3D11_INPUT_ELEMENT_DESC VertexElement(const char* semantic, DXGI_FORMAT format, UINT offset);
+
 // Creates every object in table order; returns the first failure (the other objects are still
 // made), S_OK when all were.
 HRESULT CreateSharedStates(ID3D11Device* device, int sampleCount, SharedStates& states);

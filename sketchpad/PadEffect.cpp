@@ -77,13 +77,8 @@ HRESULT CreatePadEffect(PadHost& host, PadEffect& e)
         if (FAILED(hr) && SUCCEEDED(first)) first = hr;
     };
 
-    D3D11_INPUT_ELEMENT_DESC position = {};
-    position.SemanticName = "POSITION";
-    position.SemanticIndex = 0;
-    position.Format = DXGI_FORMAT_R32G32B32_FLOAT;
-    position.InputSlot = 0;
-    position.AlignedByteOffset = 0;
-    position.InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
+    const D3D11_INPUT_ELEMENT_DESC position =
+        VertexElement("POSITION", DXGI_FORMAT_R32G32B32_FLOAT, 0);
     ComPtr<ID3D11InputLayout> unused;
     keep(host.VertexShader(kPadEffectFile, "VS_Ellipse", &position, 1, e.ellipseShader, e.layout));
     keep(host.VertexShader(kPadEffectFile, "VS_WideRect", nullptr, 0, e.wideRectShader, unused));

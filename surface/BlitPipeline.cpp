@@ -25,15 +25,10 @@ HRESULT BlitPipeline::Create(SurfaceHost& host)
     ID3D11Device* device = host.Device();
     if (device == nullptr) return E_INVALIDARG;
 
-    D3D11_INPUT_ELEMENT_DESC elements[2] = {};
-    elements[0].SemanticName = "POSITION";
-    elements[0].Format = DXGI_FORMAT_R32G32_FLOAT;
-    elements[0].AlignedByteOffset = 0;
-    elements[0].InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
-    elements[1].SemanticName = "TEXCOORD";
-    elements[1].Format = DXGI_FORMAT_R32G32_FLOAT;
-    elements[1].AlignedByteOffset = 8;
-    elements[1].InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
+    const D3D11_INPUT_ELEMENT_DESC elements[2] = {
+        VertexElement("POSITION", DXGI_FORMAT_R32G32_FLOAT, 0),
+        VertexElement("TEXCOORD", DXGI_FORMAT_R32G32_FLOAT, 8),
+    };
 
     HRESULT hr = host.VertexShader(kBlitFile, "VSBlit", elements, 2, vertexShader, layout);
     if (FAILED(hr)) return hr;

@@ -76,19 +76,11 @@ HRESULT PanelRenderer::Create()
     ID3D11Device* device = host->Device();
     if (device == nullptr) return E_INVALIDARG;
 
-    D3D11_INPUT_ELEMENT_DESC elements[3] = {};
-    elements[0].SemanticName = "POSITION";
-    elements[0].Format = DXGI_FORMAT_R32G32B32_FLOAT;
-    elements[0].AlignedByteOffset = 0;
-    elements[0].InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
-    elements[1].SemanticName = "NORMAL";
-    elements[1].Format = DXGI_FORMAT_R32G32B32_FLOAT;
-    elements[1].AlignedByteOffset = 12;
-    elements[1].InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
-    elements[2].SemanticName = "TEXCOORD";
-    elements[2].Format = DXGI_FORMAT_R32G32_FLOAT;
-    elements[2].AlignedByteOffset = 24;
-    elements[2].InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
+    const D3D11_INPUT_ELEMENT_DESC elements[3] = {
+        VertexElement("POSITION", DXGI_FORMAT_R32G32B32_FLOAT, 0),
+        VertexElement("NORMAL", DXGI_FORMAT_R32G32B32_FLOAT, 12),
+        VertexElement("TEXCOORD", DXGI_FORMAT_R32G32_FLOAT, 24),
+    };
 
     HRESULT hr = host->VertexShader(kOverlayFile, "VS_Overlay", elements, 3, vertexShader, layout);
     if (FAILED(hr)) return hr;
