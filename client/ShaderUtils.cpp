@@ -2,6 +2,7 @@
 // effect convention.
 #include "client/ShaderUtils.h"
 
+#include "client/Corvane.h"
 #include "platform/d3dx/d3dx_compile.h"
 #include "platform/d3dx/dx_trace.h"
 #include "sdk/VandrelAPI.h"
@@ -112,4 +113,24 @@ HRESULT EffectBuilder::Pixel(const char* file, const char* entry, ComPtr<ID3D11P
                                    &shader);
     if (FAILED(hr)) LogMissingShader(file, entry, hr);
     return hr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The client's effects
+// ---------------------------------------------------------------------------------------------
+
+HRESULT ClientVertexShader(const char* file, const char* entry,
+                           const D3D11_INPUT_ELEMENT_DESC* elements, UINT elementCount,
+                           ComPtr<ID3D11VertexShader>& shader, ComPtr<ID3D11InputLayout>& layout)
+{
+    if (gDevice == nullptr || gShared == nullptr) return E_FAIL;
+    EffectBuilder builder(gDevice, gShared->profiles);
+    return builder.Vertex(file, entry, elements, elementCount, shader, &layout);
+}
+
+HRESULT ClientPixelShader(const char* file, const char* entry, ComPtr<ID3D11PixelShader>& shader)
+{
+    if (gDevice == nullptr || gShared == nullptr) return E_FAIL;
+    EffectBuilder builder(gDevice, gShared->profiles);
+    return builder.Pixel(file, entry, shader);
 }

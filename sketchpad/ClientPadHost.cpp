@@ -31,17 +31,13 @@ public:
                          ComPtr<ID3D11VertexShader>& shader,
                          ComPtr<ID3D11InputLayout>& layout) override
     {
-        if (gDevice == nullptr || gShared == nullptr) return E_FAIL;
-        EffectBuilder builder(gDevice, gShared->profiles);
-        return builder.Vertex(file, entry, elements, elementCount, shader, &layout);
+        return ClientVertexShader(file, entry, elements, elementCount, shader, layout);
     }
 
     HRESULT PixelShader(const char* file, const char* entry,
                         ComPtr<ID3D11PixelShader>& shader) override
     {
-        if (gDevice == nullptr || gShared == nullptr) return E_FAIL;
-        EffectBuilder builder(gDevice, gShared->profiles);
-        return builder.Pixel(file, entry, shader);
+        return ClientPixelShader(file, entry, shader);
     }
 
     int SketchpadMode() override { return gConfig ? gConfig->sketchpadMode : 0; }
