@@ -151,7 +151,9 @@ TEST(CorvaneRun, ConfigurationEdgeCasesThroughTheHostsItemFile)
         EXPECT_TRUE(run.LogHas(c.expected)) << c.name << "\n" << Describe(run);
         const std::string after = ReadRuntimeFile("Corvane.cfg");
         EXPECT_EQ(after == kDefaultConfig, c.rewritten) << c.name << "\n" << after;
-        if (!c.rewritten) EXPECT_EQ(after, c.file) << c.name << ": corrected in memory only";
+        if (!c.rewritten) {
+            EXPECT_EQ(after, c.file) << c.name << ": corrected in memory only";
+        }
         EXPECT_FALSE(run.LogHas("Unable to load config")) << c.name;
     }
 }

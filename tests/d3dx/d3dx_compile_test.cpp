@@ -156,7 +156,9 @@ TEST(CompileFromFile, RefusedArgumentsAreReportedThroughBothResults)
                                          nullptr, &result),
                   c.expected);
         EXPECT_EQ(result, c.expected);
-        if (c.codeOut) EXPECT_EQ(code, nullptr);
+        if (c.codeOut) {
+            EXPECT_EQ(code, nullptr);
+        }
     }
 }
 
