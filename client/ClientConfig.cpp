@@ -3,14 +3,12 @@
 #include "client/ClientConfig.h"
 
 #include "client/ConfigFile.h"
-#include "client/Corvane.h"
 #include "sdk/VandrelAPI.h"
 
 #include <cstdio>
 #include <string>
 
 ClientConfig* gConfig = nullptr;
-float gAmbientLevel = 0.0f;
 
 static_assert(kFilterPoint == unsigned{D3D11_FILTER_MIN_MAG_MIP_POINT});
 static_assert(kFilterLinear == unsigned{D3D11_FILTER_MIN_MAG_MIP_LINEAR});
@@ -73,26 +71,13 @@ private:
     FILEHANDLE file = nullptr;
 };
 
-float AmbientLevelOfHost()
-{
-    if (!gClient) return 0.0f;
-    const auto* level = static_cast<const uint32_t*>(gClient->GetConfigParam(CFGPRM_AMBIENTLEVEL));
-    return level ? static_cast<float>(*level) / 256.0f : 0.0f;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The record
 // ---------------------------------------------------------------------------------------------
 
-ClientConfig::ClientConfig()
-{
-    gAmbientLevel = AmbientLevelOfHost();
-    // No file item sets the bump-map slope, so "Corvane.cfg" keeps its items; 4 makes a
-    // height step of one grey level show.
-    bumpAmplitude = 4.0f;
-}
+ClientConfig::ClientConfig() = default;
 
 ClientConfig::~ClientConfig() = default;
 
@@ -115,7 +100,7 @@ void ClientConfig::WriteFile()
 
 void ClientConfig::Apply(ID3D11Device* device)
 {
-    ApplyItems(*this, [device](int count, int quality) {
+    settings = ClientSettingsOf(items, [device](int count, int quality) {
         return IsMultisampleSupported(device, count, quality);
     });
 }
@@ -150,8 +135,9 @@ void ClientConfig::LogRenderMode() const
                       items.selectedAAMode < static_cast<int>(items.aaModes.size());
     char line[256];
     std::snprintf(line, sizeof(line), "Corvane: render window %u x %u, %s (%d samples, quality %d)",
-                  renderWidth, renderHeight,
-                  held && sampleCount != 1 ? items.aaModes[items.selectedAAMode].name : "No AA",
-                  sampleCount, sampleQuality);
+                  render.width, render.height,
+                  held && settings.sampleCount != 1 ? items.aaModes[items.selectedAAMode].name
+                                                    : "No AA",
+                  settings.sampleCount, settings.sampleQuality);
     vdxWriteLog(line);
 }

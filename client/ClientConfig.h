@@ -1,14 +1,14 @@
-// ClientConfig.h: the configuration record: the stored items of "Corvane.cfg" and the values
-// derived from them (ConfigSettings), the device selection, the render size. One instance,
-// owned by the client, reached through gConfig; used on the host's thread.
+// ClientConfig.h: the configuration record: the stored items of "Corvane.cfg", the settings
+// the client derives from them (sample mode, samplers), the device selection and the render
+// size. One instance, owned by the client, reached through gConfig; used on the host's thread.
 #pragma once
 
 #include "client/ConfigItems.h"
 #include "client/GraphicsDevice.h"
 
-class ClientConfig : public ConfigSettings, public DeviceSelection {
+class ClientConfig : public DeviceSelection {
 public:
-    // The constructed values; reads the host's ambient level. No file access.
+    // The constructed values. No file access.
     ClientConfig();
     ~ClientConfig();
 
@@ -18,16 +18,21 @@ public:
     // missing or broken); called once, after the device set-up.
     void ReadFile(ID3D11Device* device);
     void WriteFile();
-    // The derived fields from the stored items; a multisample pair the device cannot render
+    // The client's settings from the stored items; a multisample pair the device cannot render
     // falls back to one sample.
     void Apply(ID3D11Device* device);
+    // The render window's client size; a zero is taken as one.
+    void SetRenderSize(unsigned width, unsigned height) { render = RenderSizeOf(width, height); }
 
     // One host log line with the stored items as they are held, and one with the
     // anti-aliasing mode and render size in use.
     void LogItems() const;
     void LogRenderMode() const;
+
+    ConfigItems items;
+    ClientSettings settings;
+    RenderSize render;
+    bool fullscreen = false;  // the host's video settings asked for a full screen
 };
 
 extern ClientConfig* gConfig;
-// The host's ambient light level (configuration parameter 14) / 256.
-extern float gAmbientLevel;

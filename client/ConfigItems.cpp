@@ -113,11 +113,9 @@ void FilterFromItem(int item, unsigned& filter, unsigned& anisotropy)
     }
 }
 
-void ApplyItems(ConfigSettings& s, const MultisamplePredicate& supported)
+ClientSettings ClientSettingsOf(ConfigItems& items, const MultisamplePredicate& supported)
 {
-    ConfigItems& items = s.items;
-    s.sampleCount = 1;
-    s.sampleQuality = 0;
+    ClientSettings s;
     const int held = static_cast<int>(items.aaModes.size());
     if (items.selectedAAMode >= 0 && items.selectedAAMode < held) {
         const AAModeEntry& mode = items.aaModes[items.selectedAAMode];
@@ -132,30 +130,18 @@ void ApplyItems(ConfigSettings& s, const MultisamplePredicate& supported)
     } else {
         items.selectedAAMode = 0;
     }
-
     s.threaded = (items.threading == 1);
-    s.sketchpadMode = items.sketchpadMode;
-    s.mfdFilter = items.mfdFilter;
-    s.mfdTransparency = static_cast<float>(items.mfdTransparency) / 100.0f;
-    switch (items.meshMipMaps) {
-    case 0: s.meshMipLevels = 1; break;
-    case 1: s.meshMipLevels = 4; break;
-    case 2: s.meshMipLevels = 0; break;
-    default: break;
-    }
     FilterFromItem(items.meshTextureFilter, s.meshFilter, s.meshAnisotropy);
-    s.normalMaps = items.meshNormalMaps != 0;
-    s.bumpMaps = items.meshBumpMaps != 0;
-    s.specularMaps = items.meshSpecularMaps != 0;
-    s.emissiveMaps = items.meshEmissiveMaps != 0;
     FilterFromItem(items.planetTextureFilter, s.planetFilter, s.planetAnisotropy);
-    s.tileFrequency = items.tileLoadingFrequency;
     s.preloadTiles = false;
+    return s;
 }
 
-void SetRenderSize(ConfigSettings& s, unsigned width, unsigned height)
+RenderSize RenderSizeOf(unsigned width, unsigned height)
 {
-    s.renderWidth = width == 0 ? 1 : width;
-    s.renderHeight = height == 0 ? 1 : height;
-    s.aspect = static_cast<float>(s.renderWidth) / static_cast<float>(s.renderHeight);
+    RenderSize size;
+    size.width = width == 0 ? 1 : width;
+    size.height = height == 0 ? 1 : height;
+    size.aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
+    return size;
 }

@@ -73,44 +73,38 @@ enum : unsigned {
     kFilterAnisotropic = 0x55,
 };
 
-// What the rest of the client reads: the derived values, the render size, and the items.
-struct ConfigSettings {
+// What the client itself derives from the items: the anti-aliasing mode it renders with, the
+// thread mode asked for and the samplers of meshes and planets. Each subsystem derives its own
+// settings from the items with a function of its own.
+struct ClientSettings {
     int sampleCount = 1;
     int sampleQuality = 0;
-    unsigned renderWidth = 0;   // the render window's client size (pixels)
-    unsigned renderHeight = 0;
-    int sketchpadMode = 1;
-    int meshMipLevels = 0;      // 0: the full chain
-    int tileFrequency = 50;     // Hz
-    int mfdFilter = 1;
-    bool fullscreen = false;
     bool threaded = false;
-    bool normalMaps = false;
-    bool bumpMaps = false;
-    bool specularMaps = false;
-    bool emissiveMaps = false;
-    bool preloadTiles = false;  // never set
-    float aspect = 0.0f;        // render width / render height
-    float mfdTransparency = 0.9f;
-    float bumpAmplitude = 0.0f; // bump-map slope; the client's record sets 4, no file item
     unsigned meshFilter = kFilterLinear;
     unsigned planetFilter = kFilterLinear;
     unsigned meshAnisotropy = 1;
     unsigned planetAnisotropy = 1;
-    ConfigItems items;
+    bool preloadTiles = false;  // never set
+};
+
+// The render window's client size (pixels) and its aspect ratio.
+struct RenderSize {
+    unsigned width = 0;
+    unsigned height = 0;
+    float aspect = 0.0f;  // width / height
 };
 
 // A multisample pair (count, quality) that the device can render.
 using MultisamplePredicate = std::function<bool(int count, int quality)>;
 
-// Turns the stored items into the derived fields. A selected mode that is outside the held
-// entries or that the device cannot render falls back to one sample (selection 0 in memory).
-void ApplyItems(ConfigSettings& settings, const MultisamplePredicate& supported);
+// The client's settings of the items. A selected mode that is outside the held entries or that
+// the device cannot render falls back to one sample, and the selection becomes 0 in memory.
+ClientSettings ClientSettingsOf(ConfigItems& items, const MultisamplePredicate& supported);
 
 // Filter and anisotropy of a filter item (0 .. 4); other values give linear filtering and
 // leave the anisotropy as it was.
 void FilterFromItem(int item, unsigned& filter, unsigned& anisotropy);
 
-// Stores the render size; a width or height of 0 is taken as 1 so that no aspect ratio, swap
-// chain or depth buffer is ever made from a zero (a minimised window).
-void SetRenderSize(ConfigSettings& settings, unsigned width, unsigned height);
+// A width or height of 0 is taken as 1, so that no aspect ratio, swap chain or depth buffer is
+// ever made from a zero (a minimised window).
+RenderSize RenderSizeOf(unsigned width, unsigned height);

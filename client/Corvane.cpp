@@ -3,10 +3,13 @@
 #include "client/Corvane.h"
 
 #include "client/ClientConfig.h"
+#include "client/CorvaneServices.h"
 #include "client/PerfTimer.h"
+#include "client/RunObjects.h"
 #include "scene/Scene.h"
-#include "sketchpad/ClientPadHost.h"
-#include "surface/ClientSurfaceHost.h"
+#include "sketchpad/DrawingTools.h"
+#include "sketchpad/SketchpadFactory.h"
+#include "surface/TextureManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +65,7 @@ Corvane::Corvane(HINSTANCE module) : vdx::GraphicsClient(module)
     timer = std::make_unique<PerfTimer>();
     config = std::make_unique<ClientConfig>();
     gConfig = config.get();
+    services = std::make_unique<CorvaneServices>(*this, *config, graphics);
     renderThreadId = 0;
     hudSurface = nullptr;
     gShowBoundingBoxes = false;
@@ -72,8 +76,10 @@ Corvane::~Corvane()
 {
     // A render window that the host never destroyed still holds views on the device.
     ReleaseRunObjects();
-    // The font cache's glyph atlases are textures on the device.
-    ReleaseClientFontCache();
+    // The font cache's glyph atlases are textures on the device; its renderers keep the
+    // services, which go after them.
+    ReleaseFontCache();
+    services.reset();
     gDevice = nullptr;
     gContext = nullptr;
     // Each interface only when it was made: the client may go without any simulation run, or
@@ -111,39 +117,19 @@ bool Corvane::SetupGraphics()
     return true;
 }
 
-bool Corvane::BuildRunObjects()
+void Corvane::BuildRunObjects()
 {
-    scene = std::make_unique<Scene>(this, config.get());
-    if (FAILED(scene->CreateTargets(renderWindow))) {
-        vdxWriteLog("Corvane: the swap chain or a render target could not be created");
-        ReleaseRunObjects();
-        return false;
-    }
-    // Without its blit effect the manager still makes, fills and copies surfaces.
-    if (FAILED(CreateClientTextureManager())) {
-        vdxWriteLog("Corvane: the blit effect could not be made, surfaces are not drawn scaled");
-    }
-    // The sketchpads' effects and buffers, with the other effects of the render window.
-    if (FAILED(CreateClientSketchpadResources())) {
-        vdxWriteLog("Corvane: the sketchpad effects could not be made, pads do not draw");
-    }
-    scene->CreateResources();
-    if (config->threaded) {
-        vdxWriteLog("Corvane: \"Threading\" is 1, but frames are drawn on the host's thread");
-    }
-    if (FAILED(CreateClientPanelRenderer())) {
-        vdxWriteLog("Corvane: the overlay effect could not be made, panels are not drawn");
-    }
-    return true;
+    run = std::make_unique<RunObjects>(*this, *config, *services, graphics);
+    if (!run->Build(renderWindow)) run.reset();
 }
 
 void Corvane::ReleaseRunObjects()
 {
-    if (scene) scene->ReleaseEffectStatics();
-    scene.reset();
-    // After the scene: its visuals hold surfaces of the manager until they go.
-    ReleaseClientSurfaceManagers();
+    if (run) run->Release();
+    run.reset();
 }
+
+Scene* Corvane::CurrentScene() const { return run ? run->GetScene() : nullptr; }
 
 // ---------------------------------------------------------------------------------------------
 // Render window
@@ -158,8 +144,9 @@ HWND Corvane::clbkCreateRenderWindow()
     WINDOWINFO info = {};
     info.cbSize = sizeof(info);
     GetWindowInfo(renderWindow, &info);
-    SetRenderSize(*config, static_cast<unsigned>(std::labs(info.rcClient.right - info.rcClient.left)),
-                  static_cast<unsigned>(std::labs(info.rcClient.bottom - info.rcClient.top)));
+    config->SetRenderSize(
+        static_cast<unsigned>(std::labs(info.rcClient.right - info.rcClient.left)),
+        static_cast<unsigned>(std::labs(info.rcClient.bottom - info.rcClient.top)));
 
     try {
         if (!SetupGraphics()) return renderWindow;
@@ -176,6 +163,7 @@ HWND Corvane::clbkCreateRenderWindow()
 
 void Corvane::BuildVisuals()
 {
+    Scene* scene = CurrentScene();
     if (!scene) return;
     try {
         scene->BuildVisuals();
@@ -187,6 +175,7 @@ void Corvane::BuildVisuals()
 void Corvane::RenderFrame()
 {
     RestylePopups();
+    Scene* scene = CurrentScene();
     if (!scene) return;
     if (splashActive) ReleaseSplash();
     scene->UpdatePass();
@@ -194,7 +183,7 @@ void Corvane::RenderFrame()
     scene->RenderPass2();
     scene->RenderPass3();
     // What GDI drew on the 2D layer since the last frame, before the host draws again.
-    ComposeClientLayer();
+    run->ComposeLayer();
     Render2DOverlay();
     scene->Present();
 }
@@ -252,6 +241,7 @@ LRESULT Corvane::VideoTabMessage(HWND window, UINT message, WPARAM wParam, LPARA
 
 void Corvane::NotifyVesselCreated(OBJHANDLE vessel)
 {
+    Scene* scene = CurrentScene();
     if (!scene) return;
     try {
         scene->AddVessel(vessel);
@@ -262,13 +252,19 @@ void Corvane::NotifyVesselCreated(OBJHANDLE vessel)
 
 void Corvane::NotifyVesselDeleted(OBJHANDLE vessel)
 {
-    if (scene) scene->RemoveVessel(vessel);
+    if (Scene* scene = CurrentScene()) scene->RemoveVessel(vessel);
 }
 
 void Corvane::DrawPanelMesh(SURFHANDLE* surfaces, MESHHANDLE mesh, const MATRIX3& transform,
                             bool transparent)
 {
-    if (scene) scene->DrawPanel(surfaces, mesh, transform, transparent);
+    Scene* scene = CurrentScene();
+    if (!scene) return;
+    try {
+        scene->DrawPanel(surfaces, mesh, transform, transparent);
+    } catch (const std::bad_alloc&) {
+        vdxWriteLog("Corvane: out of memory, a panel is not drawn");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -280,18 +276,18 @@ void Corvane::DrawPanelMesh(SURFHANDLE* surfaces, MESHHANDLE mesh, const MATRIX3
 SURFHANDLE Corvane::RequestTexture(const char* fileName, int flags)
 {
     if (!gTextureManager) return vdx::GraphicsClient::RequestTexture(fileName, flags);
-    return HandleOf(gTextureManager->LoadTexture(fileName, flags));
+    return HandleOf(gTextureManager->Loader().LoadTexture(fileName, flags));
 }
 
 bool Corvane::DropTexture(SURFHANDLE texture)
 {
-    return gTextureManager && gTextureManager->ReleaseSurface(SurfaceOf(texture));
+    return gTextureManager && gTextureManager->Registry().ReleaseSurface(SurfaceOf(texture));
 }
 
 SURFHANDLE Corvane::MakeSurfaceFromBitmap(HBITMAP bitmap)
 {
     if (!gTextureManager) return vdx::GraphicsClient::MakeSurfaceFromBitmap(bitmap);
-    return HandleOf(gTextureManager->CreateSurfaceFromBitmap(bitmap));
+    return HandleOf(gTextureManager->Registry().CreateSurfaceFromBitmap(bitmap));
 }
 
 SURFHANDLE Corvane::MakeSurfaceWithAttributes(unsigned width, unsigned height, unsigned)
@@ -302,18 +298,18 @@ SURFHANDLE Corvane::MakeSurfaceWithAttributes(unsigned width, unsigned height, u
 SURFHANDLE Corvane::MakeSurface(unsigned width, unsigned height)
 {
     if (!gTextureManager) return vdx::GraphicsClient::MakeSurface(width, height);
-    return HandleOf(gTextureManager->CreateSurface(width, height));
+    return HandleOf(gTextureManager->Registry().CreateSurface(width, height));
 }
 
 void Corvane::AddSurfaceReference(SURFHANDLE surface)
 {
-    if (gTextureManager) gTextureManager->AddReference(SurfaceOf(surface));
+    if (gTextureManager) gTextureManager->Registry().AddReference(SurfaceOf(surface));
 }
 
 bool Corvane::DropSurface(SURFHANDLE surface)
 {
     // False for a handle the manager does not hold, so the host learns of a double release.
-    return gTextureManager && gTextureManager->ReleaseSurface(SurfaceOf(surface));
+    return gTextureManager && gTextureManager->Registry().ReleaseSurface(SurfaceOf(surface));
 }
 
 bool Corvane::QuerySurfaceSize(SURFHANDLE surface, unsigned* width, unsigned* height) const
@@ -325,10 +321,11 @@ bool Corvane::QuerySurfaceSize(SURFHANDLE surface, unsigned* width, unsigned* he
     const D3D11Surface* s = SurfaceOf(surface);
     uint32_t w = 0;
     uint32_t h = 0;
-    if (gTextureManager->IsSharedTexture(s)) {
+    const SurfaceRegistry& registry = gTextureManager->Registry();
+    if (registry.IsSharedTexture(s)) {
         w = s->Size().width;
         h = s->Size().height;
-    } else if (!gTextureManager->IsSurface(s) || !gTextureManager->GetSurfaceSize(s, &w, &h)) {
+    } else if (!registry.IsSurface(s) || !gTextureManager->Registry().GetSurfaceSize(s, &w, &h)) {
         return false;
     }
     if (width) *width = w;
@@ -339,14 +336,14 @@ bool Corvane::QuerySurfaceSize(SURFHANDLE surface, unsigned* width, unsigned* he
 bool Corvane::ApplyColourKey(SURFHANDLE surface, uint32_t key)
 {
     if (!gTextureManager || !surface) return false;
-    return gTextureManager->SetColourKey(SurfaceOf(surface), key);
+    return gTextureManager->Registry().SetColourKey(SurfaceOf(surface), key);
 }
 
 bool Corvane::BlitRectangle(SURFHANDLE target, int x, int y, SURFHANDLE source, int sx, int sy,
                             int width, int height, uint32_t flags)
 {
     if (!gTextureManager) return false;
-    return gTextureManager->BlitRect(SurfaceOf(target), uint32_t(x), uint32_t(y), SurfaceOf(source),
+    return gTextureManager->Operations().BlitRect(SurfaceOf(target), uint32_t(x), uint32_t(y), SurfaceOf(source),
                                      uint32_t(sx), uint32_t(sy), uint32_t(width),
                                      uint32_t(height), flags);
 }
@@ -354,7 +351,7 @@ bool Corvane::BlitRectangle(SURFHANDLE target, int x, int y, SURFHANDLE source, 
 bool Corvane::BlitAt(SURFHANDLE target, int x, int y, SURFHANDLE source, uint32_t flags)
 {
     if (!gTextureManager) return false;
-    return gTextureManager->Blit(SurfaceOf(target), uint32_t(x), uint32_t(y), SurfaceOf(source),
+    return gTextureManager->Operations().Blit(SurfaceOf(target), uint32_t(x), uint32_t(y), SurfaceOf(source),
                                  flags);
 }
 
@@ -363,7 +360,7 @@ bool Corvane::BlitScaled(SURFHANDLE target, int x, int y, int width, int height,
                          uint32_t flags)
 {
     if (!gTextureManager) return false;
-    return gTextureManager->ScaledBlit(SurfaceOf(target), uint32_t(x), uint32_t(y),
+    return gTextureManager->Operations().ScaledBlit(SurfaceOf(target), uint32_t(x), uint32_t(y),
                                        uint32_t(width), uint32_t(height), SurfaceOf(source),
                                        uint32_t(sx), uint32_t(sy), uint32_t(sourceWidth),
                                        uint32_t(sourceHeight), flags);
@@ -373,45 +370,48 @@ bool Corvane::FillRectangle(SURFHANDLE surface, int x, int y, int width, int hei
                             uint32_t colour)
 {
     if (!gTextureManager) return false;
-    return gTextureManager->FillRect(SurfaceOf(surface), uint32_t(x), uint32_t(y), uint32_t(width),
+    return gTextureManager->Operations().FillRect(SurfaceOf(surface), uint32_t(x), uint32_t(y), uint32_t(width),
                                      uint32_t(height), colour);
 }
 
 bool Corvane::FillWhole(SURFHANDLE surface, uint32_t colour)
 {
-    return gTextureManager && gTextureManager->FillSurface(SurfaceOf(surface), colour);
+    return gTextureManager && gTextureManager->Operations().FillSurface(SurfaceOf(surface), colour);
 }
 
 bool Corvane::CopyBitmapToSurface(SURFHANDLE surface, HBITMAP bitmap, int x, int y, int width,
                                   int height)
 {
     if (!gTextureManager) return false;
-    return gTextureManager->CopyBitmap(SurfaceOf(surface), bitmap, uint32_t(x), uint32_t(y),
+    return gTextureManager->Operations().CopyBitmap(SurfaceOf(surface), bitmap, uint32_t(x), uint32_t(y),
                                        uint32_t(width), uint32_t(height));
 }
 
-vdx::Sketchpad* Corvane::OpenSketchpad(SURFHANDLE surface) { return ClientOpenSketchpad(surface); }
+vdx::Sketchpad* Corvane::OpenSketchpad(SURFHANDLE surface)
+{
+    return ::OpenSketchpad(*services, surface);
+}
 
-void Corvane::CloseSketchpad(vdx::Sketchpad* pad) { ClientCloseSketchpad(pad); }
+void Corvane::CloseSketchpad(vdx::Sketchpad* pad) { ::CloseSketchpad(*services, pad); }
 
 vdx::Font* Corvane::MakeFont(int height, bool proportional, const char* face, vdx::FontStyle style,
                              int orientation) const
 {
-    return ClientMakeFont(height, proportional, face, style, orientation);
+    return ::MakeFont(services.get(), height, proportional, face, style, orientation);
 }
 
-void Corvane::DropFont(vdx::Font* font) const { ClientDropFont(font); }
+void Corvane::DropFont(vdx::Font* font) const { ::DropFont(font); }
 
 vdx::Pen* Corvane::MakePen(int style, int width, uint32_t colour) const
 {
-    return ClientMakePen(style, width, colour);
+    return ::MakePen(style, width, colour);
 }
 
-void Corvane::DropPen(vdx::Pen* pen) const { ClientDropPen(pen); }
+void Corvane::DropPen(vdx::Pen* pen) const { ::DropPen(pen); }
 
-vdx::Brush* Corvane::MakeBrush(uint32_t colour) const { return ClientMakeBrush(colour); }
+vdx::Brush* Corvane::MakeBrush(uint32_t colour) const { return ::MakeBrush(colour); }
 
-void Corvane::DropBrush(vdx::Brush* brush) const { ClientDropBrush(brush); }
+void Corvane::DropBrush(vdx::Brush* brush) const { ::DropBrush(brush); }
 
 HDC Corvane::AcquireSurfaceDC(SURFHANDLE surface)
 {
@@ -439,8 +439,8 @@ bool Corvane::QueryFullscreen() const { return config->fullscreen; }
 
 void Corvane::QueryViewportSize(unsigned* width, unsigned* height) const
 {
-    if (width) *width = config->renderWidth;
-    if (height) *height = config->renderHeight;
+    if (width) *width = config->render.width;
+    if (height) *height = config->render.height;
 }
 
 bool Corvane::QueryRenderParameter(int number, int* value) const

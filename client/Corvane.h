@@ -1,6 +1,7 @@
 // Corvane.h: the graphics client object that the module registers with the host. It owns the
-// process-wide objects (configuration record, timer, device) and, for each simulation run, the
-// scene; every host callback it overrides forwards to the object that owns the work.
+// process-wide objects (configuration record, timer, device, the services the subsystems take)
+// and, for each render window, the RunObjects; every host callback it overrides forwards to
+// the object that owns the work.
 //
 // All callbacks arrive on the host's thread. Callbacks not overridden here keep the host's
 // base behaviour.
@@ -12,7 +13,9 @@
 #include <memory>
 
 class ClientConfig;
+class CorvaneServices;
 class PerfTimer;
+class RunObjects;
 class Scene;
 
 class Corvane : public vdx::GraphicsClient {
@@ -77,6 +80,8 @@ public:
     // --- used by the other parts -------------------------------------------------------------
     HWND RenderWindow() const { return renderWindow; }
     const GraphicsObjects& Graphics() const { return graphics; }
+    // The services the subsystems take, for the client's whole life.
+    CorvaneServices& GetServices() const { return *services; }
     // A progress line of the loading screen; nothing while there is no loading screen.
     void SplashMessage(const char* text, uint32_t kind);
     void ReleaseSplash();
@@ -85,9 +90,10 @@ private:
     // The device, the adapter list and the configuration file, once per module lifetime.
     // False after a failed device creation, which is not retried.
     bool SetupGraphics();
-    // The per-run objects; false (and nothing left built) after a fatal set-up failure.
-    bool BuildRunObjects();
+    // The objects of the render window (RunObjects); none after a fatal set-up failure.
+    void BuildRunObjects();
     void ReleaseRunObjects();
+    Scene* CurrentScene() const;
     void RestylePopups();
 
     HWND renderWindow = nullptr;
@@ -99,10 +105,13 @@ private:
     bool popupsChanged = false;
     bool splashActive = false;
 
+    // Made by the constructor, in this order; released by the destructor in reverse, the
+    // device last but the configuration record (which holds adapter references).
     std::unique_ptr<PerfTimer> timer;
     std::unique_ptr<ClientConfig> config;
     GraphicsObjects graphics;
-    std::unique_ptr<Scene> scene;
+    std::unique_ptr<CorvaneServices> services;
+    std::unique_ptr<RunObjects> run;  // one render window's objects, none between windows
 };
 
 // The one client, set by its constructor.

@@ -1,11 +1,12 @@
 // SceneTargets.cpp: swap chain, back buffer, depth buffer, 2D layer and scene target.
 #include "client/SceneTargets.h"
 
+#include "client/D3D11Helpers.h"
+
 namespace {
 
 constexpr DXGI_FORMAT kBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
 constexpr DXGI_FORMAT kDepthFormat = DXGI_FORMAT_D24_UNORM_S8_UINT;
-constexpr DXGI_FORMAT kLayerFormat = DXGI_FORMAT_B8G8R8A8_UNORM;
 
 // ---------------------------------------------------------------------------------------------
 // One helper per object
@@ -43,18 +44,12 @@ HRESULT CreateBackBufferView(ID3D11Device* device, ID3D11Texture2D* backBuffer, 
 HRESULT CreateDepthView(ID3D11Device* device, const TargetSpec& spec,
                         ComPtr<ID3D11DepthStencilView>& view)
 {
-    D3D11_TEXTURE2D_DESC desc = {};
-    desc.Width = spec.width;
-    desc.Height = spec.height;
-    desc.MipLevels = 1;
-    desc.ArraySize = 1;
-    desc.Format = kDepthFormat;
+    D3D11_TEXTURE2D_DESC desc =
+        TextureDesc(spec.width, spec.height, kDepthFormat, D3D11_BIND_DEPTH_STENCIL);
     desc.SampleDesc.Count = static_cast<UINT>(spec.sampleCount);
     desc.SampleDesc.Quality = static_cast<UINT>(spec.sampleQuality);
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_DEPTH_STENCIL;
     ComPtr<ID3D11Texture2D> texture;
-    HRESULT hr = device->CreateTexture2D(&desc, nullptr, &texture);
+    HRESULT hr = CreateTexture(device, desc, nullptr, 0, texture);
     if (FAILED(hr)) return hr;
 
     D3D11_DEPTH_STENCIL_VIEW_DESC viewDesc = {};
@@ -69,17 +64,7 @@ HRESULT CreateLayerTexture(ID3D11Device* device, const TargetSpec& spec,
                            ComPtr<ID3D11Texture2D>& texture, ComPtr<ID3D11RenderTargetView>& target,
                            ComPtr<ID3D11ShaderResourceView>& view)
 {
-    D3D11_TEXTURE2D_DESC desc = {};
-    desc.Width = spec.width;
-    desc.Height = spec.height;
-    desc.MipLevels = 1;
-    desc.ArraySize = 1;
-    desc.Format = kLayerFormat;
-    desc.SampleDesc.Count = 1;
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
-    desc.MiscFlags = D3D11_RESOURCE_MISC_GDI_COMPATIBLE;
-    HRESULT hr = device->CreateTexture2D(&desc, nullptr, &texture);
+    HRESULT hr = CreateGdiTexture(device, spec.width, spec.height, nullptr, texture);
     if (SUCCEEDED(hr)) hr = device->CreateShaderResourceView(texture.Get(), nullptr, &view);
     if (SUCCEEDED(hr)) hr = device->CreateRenderTargetView(texture.Get(), nullptr, &target);
     return hr;

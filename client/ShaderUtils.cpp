@@ -2,7 +2,6 @@
 // effect convention.
 #include "client/ShaderUtils.h"
 
-#include "client/Corvane.h"
 #include "platform/d3dx/d3dx_compile.h"
 #include "platform/d3dx/dx_trace.h"
 #include "sdk/VandrelAPI.h"
@@ -16,7 +15,8 @@ constexpr const char* kEffectFolder = "Modules\\D3D11Shaders\\";
 void LogMissingShader(const char* file, const char* entry, HRESULT hr)
 {
     char line[256];
-    std::snprintf(line, sizeof(line), "Shader %s of %s not built (hr=0x%08lX): its draws are skipped",
+    std::snprintf(line, sizeof(line),
+                  "Shader %s of %s not built (hr=0x%08lX): its draws are skipped",
                   entry ? entry : "?", file ? file : "?", static_cast<unsigned long>(hr));
     vdxWriteLog(line);
 }
@@ -113,24 +113,4 @@ HRESULT EffectBuilder::Pixel(const char* file, const char* entry, ComPtr<ID3D11P
                                    &shader);
     if (FAILED(hr)) LogMissingShader(file, entry, hr);
     return hr;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The client's effects
-// ---------------------------------------------------------------------------------------------
-
-HRESULT ClientVertexShader(const char* file, const char* entry,
-                           const D3D11_INPUT_ELEMENT_DESC* elements, UINT elementCount,
-                           ComPtr<ID3D11VertexShader>& shader, ComPtr<ID3D11InputLayout>& layout)
-{
-    if (gDevice == nullptr || gShared == nullptr) return E_FAIL;
-    EffectBuilder builder(gDevice, gShared->profiles);
-    return builder.Vertex(file, entry, elements, elementCount, shader, &layout);
-}
-
-HRESULT ClientPixelShader(const char* file, const char* entry, ComPtr<ID3D11PixelShader>& shader)
-{
-    if (gDevice == nullptr || gShared == nullptr) return E_FAIL;
-    EffectBuilder builder(gDevice, gShared->profiles);
-    return builder.Pixel(file, entry, shader);
 }

@@ -49,10 +49,3 @@ private:
     ID3D11Device* device;  // borrowed
     ShaderProfiles profiles;
 };
-
-// The shaders of an effect on the client's device with the current render window's profiles,
-// as the surface and sketchpad hosts hand them out; E_FAIL outside a render window.
-HRESULT ClientVertexShader(const char* file, const char* entry,
-                           const D3D11_INPUT_ELEMENT_DESC* elements, UINT elementCount,
-                           ComPtr<ID3D11VertexShader>& shader, ComPtr<ID3D11InputLayout>& layout);
-HRESULT ClientPixelShader(const char* file, const char* entry, ComPtr<ID3D11PixelShader>& shader);

@@ -46,14 +46,6 @@ struct SharedStates {
     ComPtr<ID3D11DepthStencilState> depthTestNoWrite;
 };
 
-// A buffer of size bytes with the given usage, bind and CPU access flags; data, when given, is
-// its first content (immutable buffers need one).
-HRESULT CreateBuffer(ID3D11Device* device, UINT size, D3D11_USAGE usage, UINT bind, UINT cpu,
-                     const void* data, ComPtr<ID3D11Buffer>& buffer);
-
-// One per-vertex input element of slot 0 with semantic index 0.
-D3D11_INPUT_ELEMENT_DESC VertexElement(const char* semantic, DXGI_FORMAT format, UINT offset);
-
 // Creates every object in table order; returns the first failure (the other objects are still
 // made), S_OK when all were.
 HRESULT CreateSharedStates(ID3D11Device* device, int sampleCount, SharedStates& states);

@@ -1,13 +1,16 @@
 // BillBoardEffect.h: the billboard program of "SimpleBillBoard.fx" and the glow texture
 // "star.dds", shared by the Sun, the dots of far bodies, and the flames and beacons of
-// vessels. Made with the Sun's effects once per render window (celestial/vStar) and released
-// with them; drawn on the thread that renders.
+// vessels. One per render window, made and released in the Sun's place of the visual classes'
+// order (VisualClasses); drawn on the thread that renders.
 #pragma once
+
+#include "client/Services.h"
 
 #include <d3d11.h>
 #include <wrl/client.h>
 
 class D3D11Surface;
+class TextureManager;
 
 struct BillBoardEffect {
     Microsoft::WRL::ComPtr<ID3D11InputLayout> layout;  // POSITION float3, TEXCOORD float2
@@ -20,6 +23,14 @@ struct BillBoardEffect {
 
     bool Complete() const { return layout && vertexShader && pixelShader && quad; }
 };
+
+// "star.dds" from the texture manager (a missing file is not an error: what the billboard
+// draws is then not shown), the program, its input layout and the quad.
+HRESULT CreateBillBoardEffect(Services& services, TextureManager& textures,
+                              BillBoardEffect& effect);
+// Everything goes; the texture goes back to the manager, which destroys it after the deferred
+// release.
+void ReleaseBillBoardEffect(TextureManager& textures, BillBoardEffect& effect);
 
 // The billboard program of the current render window, none between render windows.
 extern BillBoardEffect* gBillBoard;

@@ -1,14 +1,12 @@
 // Scene.cpp: the scene's registry, its update pass and its three render passes.
 #include "scene/Scene.h"
 
-#include "celestial/vStar.h"
 #include "client/ClientConfig.h"
-#include "client/Corvane.h"
+#include "scene/VisualFactory.h"
 #include "scene/vObject.h"
-#include "scene/vPlainBody.h"
 #include "sdk/VandrelAPI.h"
-#include "sketchpad/ClientPadHost.h"
-#include "surface/ClientSurfaceHost.h"
+#include "surface/PanelRenderer.h"
+#include "surface/TextureManager.h"
 
 #include <algorithm>
 
@@ -18,14 +16,11 @@ Scene* gScene = nullptr;
 // Construction and destruction
 // ---------------------------------------------------------------------------------------------
 
-Scene::Scene(Corvane* c, ClientConfig* cfg)
-    : client(c), config(cfg), context(c->Graphics().context.Get())
+Scene::Scene(Services& services, VisualFactory& visuals, ClientConfig& config, int maximum)
+    : services(services), visuals(visuals), config(config), context(services.Context())
 {
-    gScene = this;
-    int maximum = 0;
-    client->QueryRenderParameter(4, &maximum);
     maxLocalLights = static_cast<unsigned>(std::max(0, maximum));
-    const auto* enabled = static_cast<const uint8_t*>(client->GetConfigParam(CFGPRM_LOCALLIGHT));
+    const auto* enabled = static_cast<const uint8_t*>(services.ConfigParam(CFGPRM_LOCALLIGHT));
     localLightsEnabled = enabled && *enabled != 0;
     if (!localLightsEnabled) maxLocalLights = 0;
     lights.assign(kLightRecordCount, LocalLightRecord{});
@@ -40,33 +35,30 @@ Scene::~Scene()
         ReleaseSharedStates(*shared);
         targets.swapChain.Reset();
     }
-    if (gShared == shared.get()) gShared = nullptr;
     shared.reset();
     bodies.clear();
     vessels.clear();
     ReleaseSceneTargets(targets);
-    if (gScene == this) gScene = nullptr;
 }
 
-HRESULT Scene::CreateTargets(HWND window)
+HRESULT Scene::CreateTargets(HWND window, IDXGIFactory* factory)
 {
-    const GraphicsObjects& graphics = client->Graphics();
+    ID3D11Device* device = services.Device();
     TargetSpec spec;
     spec.window = window;
-    spec.width = config->renderWidth;
-    spec.height = config->renderHeight;
-    spec.sampleCount = config->sampleCount;
-    spec.sampleQuality = config->sampleQuality;
+    spec.width = config.render.width;
+    spec.height = config.render.height;
+    spec.sampleCount = config.settings.sampleCount;
+    spec.sampleQuality = config.settings.sampleQuality;
     // Frames are drawn on the host's thread, straight into the back buffer.
     spec.separateSceneTarget = false;
-    HRESULT hr = CreateSceneTargets(graphics.factory.Get(), graphics.device.Get(), spec, targets);
+    HRESULT hr = CreateSceneTargets(factory, device, spec, targets);
     if (FAILED(hr)) return hr;
     if (context) context->RSSetViewports(1, &targets.viewport);
 
     shared = std::make_unique<SharedStates>();
-    const HRESULT states = CreateSharedStates(graphics.device.Get(), config->sampleCount, *shared);
-    gShared = shared.get();
-    if (FAILED(states)) vdxWriteLog("Corvane: a shared state object could not be created");
+    const HRESULT states = CreateSharedStates(device, config.settings.sampleCount, *shared);
+    if (FAILED(states)) services.WriteLog("Corvane: a shared state object could not be created");
     return S_OK;
 }
 
@@ -74,18 +66,7 @@ HRESULT Scene::CreateResources()
 {
     updateCamera.nearPlane = 1.0f;
     updateCamera.farPlane = kFarPlane;
-    // The effects of the visual classes the client has: the Sun's billboard program, which the
-    // dots share. A shader that failed was reported by the compile convention.
-    return vStar::CreateSunEffects();
-}
-
-void Scene::ReleaseEffectStatics()
-{
-    // In this order: the process-wide effects of meshes, the sun, vessels, tile managers, haze,
-    // the GPU sketchpad and the text renderer, particle streams. Of these the client has the
-    // sun and the sketchpads so far.
-    vStar::ReleaseSunEffects();
-    ReleaseClientSketchpadResources();
+    return S_OK;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -101,13 +82,8 @@ void Scene::BuildVisuals()
         if (!body) continue;
         BodyEntry entry;
         entry.object = body;
-        if (vdxGetObjectType(body) == OBJTP_PLANET) {
-            entry.kind = kBodyPlanet;
-            entry.visual = std::make_unique<vPlainBody>(body);
-        } else {
-            entry.kind = kBodyStar;
-            entry.visual = std::make_unique<vStar>(body);
-        }
+        entry.kind = vdxGetObjectType(body) == OBJTP_PLANET ? kBodyPlanet : kBodyStar;
+        entry.visual = visuals.MakeBody(body);
         bodies.push_back(std::move(entry));
     }
     vessels.clear();
@@ -145,10 +121,11 @@ void Scene::UpdatePass()
     // of a frame and the next update.
     if (gTextureManager) gTextureManager->SweepReleased();
     notPaused = !vdxGetPause();
-    SetRenderSize(*config, config->renderWidth, config->renderHeight);
-    ReadHostCamera(updateCamera, config->aspect);
+    config.SetRenderSize(config.render.width, config.render.height);
+    ReadHostCamera(updateCamera, config.render.aspect);
     UpdateBodies();
-    const auto* flags = static_cast<const uint32_t*>(client->GetConfigParam(CFGPRM_PLANETARIUMFLAG));
+    const auto* flags =
+        static_cast<const uint32_t*>(services.ConfigParam(CFGPRM_PLANETARIUMFLAG));
     displayFlags = flags ? *flags : 0;
     debugLength = CopyDebugText(vdxDebugString(), debugText);
     UpdateFocus();
@@ -167,8 +144,8 @@ void Scene::UpdateBodies()
 void Scene::UpdateFocus()
 {
     // The near plane and the cockpit views follow the focus vessel's visual (its camera
-    // distance and bounding radius). Vessels have no visual yet, so there is no focus visual:
-    // near plane 30, an external view, and no cockpit displays.
+    // distance and bounding radius). Without a focus visual: near plane 30, an external view,
+    // and no cockpit displays.
     updateCamera.nearPlane = kDefaultNearPlane;
     internalView = false;
     virtualCockpit = false;
@@ -184,7 +161,7 @@ void Scene::SelectLocalLights()
     // The candidates are the emitters of the active vessel visuals, offered at their positions
     // through each visual's render-side world matrix (OfferVesselLights); each kept candidate
     // then fills record i - 1 with the visual's update-side world matrix (FillLightRecord).
-    // Vessels have no visual yet, so no light is selected.
+    // Without vessel visuals no light is selected.
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -204,7 +181,7 @@ void Scene::BindSceneTarget(bool withDepth)
 
 void Scene::RenderPass1()
 {
-    CopyToRenderSide(updateCamera, config->aspect, renderCamera);
+    CopyToRenderSide(updateCamera, config.render.aspect, renderCamera);
     sky = SkyOfRenderCamera(renderCamera);
     streamsLive = notPaused;
 }
@@ -243,7 +220,7 @@ void Scene::DrawBodies()
     }
     SortDrawList(drawList);
 
-    if (vObject::BeginDots()) {
+    if (vObject::BeginDots(services)) {
         for (const DrawListEntry& entry : drawList) {
             const BodyEntry& body = bodies[entry.body];
             if (!body.visual->Active() && body.kind != kBodyStar) body.visual->DrawDot();
@@ -272,5 +249,10 @@ void Scene::DrawPanel(SURFHANDLE* surfaces, MESHHANDLE mesh, const MATRIX3& tran
         context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
     }
     // Frames are drawn into the back buffer itself, so the panel goes straight on the frame.
-    RenderClientPanel(surfaces, mesh, transform);
+    if (!gPanelRenderer || mesh == nullptr) return;
+    const unsigned count = vdxMeshGroupCount(mesh);
+    std::vector<MESHGROUP*> groups;
+    groups.reserve(count);
+    for (unsigned i = 0; i < count; ++i) groups.push_back(vdxMeshGroup(mesh, i));
+    gPanelRenderer->RenderPanelGroups(surfaces, groups.data(), count, transform);
 }

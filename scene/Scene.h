@@ -7,6 +7,7 @@
 #pragma once
 
 #include "client/SceneTargets.h"
+#include "client/Services.h"
 #include "client/SharedStates.h"
 #include "scene/Camera.h"
 #include "scene/DebugText.h"
@@ -18,7 +19,7 @@
 #include <vector>
 
 class ClientConfig;
-class Corvane;
+class VisualFactory;
 class vObject;
 
 // Body kinds of the registry.
@@ -29,14 +30,13 @@ enum : int {
 
 class Scene {
 public:
-    // A host body and its visual: the Sun's for the star; for planets, until their own visual
-    // class exists, the base visual, which is drawn only as a dot.
+    // A host body and its visual, as the visual factory made it.
     struct BodyEntry {
         OBJHANDLE object = nullptr;
         int kind = kBodyPlanet;
         std::unique_ptr<vObject> visual;
     };
-    // A host vessel, likewise without a visual until the vessel visual class exists.
+    // A host vessel.
     struct VesselEntry {
         OBJHANDLE object = nullptr;
     };
@@ -46,14 +46,15 @@ public:
         SURFHANDLE surface = nullptr;
     };
 
-    Scene(Corvane* client, ClientConfig* config);
+    // services, visuals and config are borrowed; maxLocalLights is the client's answer to the
+    // host's render parameter 4.
+    Scene(Services& services, VisualFactory& visuals, ClientConfig& config, int maxLocalLights);
     ~Scene();
 
     // Swap chain, render targets, viewport and shared states. A failure is fatal for the run.
-    HRESULT CreateTargets(HWND window);
-    // The resources of the visual classes; near and far plane.
+    HRESULT CreateTargets(HWND window, IDXGIFactory* factory);
+    // The scene's own resources: near and far plane.
     HRESULT CreateResources();
-    void ReleaseEffectStatics();
 
     void BuildVisuals();
     void AddVessel(OBJHANDLE vessel);
@@ -73,6 +74,8 @@ public:
     bool SphereInView(const D3DXVECTOR3& centre, float radius) const;
     const SkyState& Sky() const { return sky; }
     const SceneTargets& Targets() const { return targets; }
+    // The shared state objects made with the targets; none before.
+    SharedStates* SharedStateObjects() const { return shared.get(); }
     const std::vector<BodyEntry>& Bodies() const { return bodies; }
     // The bodies drawn in the last frame, farthest first.
     const std::vector<DrawListEntry>& DrawList() const { return drawList; }
@@ -89,8 +92,9 @@ private:
     void SelectLocalLights();
     void BindSceneTarget(bool withDepth);
 
-    Corvane* client;        // borrowed
-    ClientConfig* config;   // borrowed
+    Services& services;
+    VisualFactory& visuals;
+    ClientConfig& config;
     ID3D11DeviceContext* context;  // borrowed
 
     std::vector<BodyEntry> bodies;
@@ -120,5 +124,5 @@ private:
     bool localLightsEnabled = false;
 };
 
-// The scene of the current render window, none between render windows.
+// The scene of the current render window, none between render windows (set by its owner).
 extern Scene* gScene;

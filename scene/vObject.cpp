@@ -2,8 +2,6 @@
 // that stand for far objects.
 #include "scene/vObject.h"
 
-#include "client/ClientConfig.h"
-#include "client/Corvane.h"
 #include "client/SharedStates.h"
 #include "scene/BillBoardEffect.h"
 #include "scene/Scene.h"
@@ -14,11 +12,8 @@
 #include <cstring>
 
 StarState gStarState;
-BillBoardEffect* gBillBoard = nullptr;
 
 namespace {
-
-double RenderHeight() { return gConfig ? double(gConfig->renderHeight) : 0.0; }
 
 // The aperture the frame is drawn with (the update pass of a frame runs before its render side
 // is copied, so this is the last frame's; 0 before the first frame).
@@ -30,7 +25,7 @@ double RenderAperture() { return gScene ? gScene->RenderCamera().aperture : 0.0;
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-vObject::vObject(OBJHANDLE o) : object(o)
+vObject::vObject(OBJHANDLE o, Services& services) : object(o), services(services)
 {
     objectType = vdxGetObjectType(object);
     vdxGetObjectName(object, name, int(sizeof(name)));
@@ -53,7 +48,8 @@ void vObject::Update()
     cameraDistanceUpdate = std::sqrt(relativeUpdate.x * relativeUpdate.x +
                                      relativeUpdate.y * relativeUpdate.y +
                                      relativeUpdate.z * relativeUpdate.z);
-    apparentSize = ::ApparentSize(size, cameraDistanceUpdate, RenderHeight(), RenderAperture());
+    const double renderHeight = double(services.Layer().height);
+    apparentSize = ::ApparentSize(size, cameraDistanceUpdate, renderHeight, RenderAperture());
     active = IsActive(apparentSize);
 
     if (!active) {
@@ -99,11 +95,11 @@ void vObject::Render() {}
 // Dots (render side)
 // ---------------------------------------------------------------------------------------------
 
-bool vObject::BeginDots()
+bool vObject::BeginDots(Services& services)
 {
-    const SharedStates* shared = gShared;
-    if (!gContext || !shared || !gBillBoard || !gBillBoard->Complete()) return false;
-    ID3D11DeviceContext* context = gContext;
+    const SharedStates* shared = services.Shared();
+    ID3D11DeviceContext* context = services.Context();
+    if (!context || !shared || !gBillBoard || !gBillBoard->Complete()) return false;
     context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
     context->IASetInputLayout(gBillBoard->layout.Get());
     const UINT stride = kBillBoardStride, offset = 0;
@@ -130,18 +126,19 @@ bool vObject::BeginDots()
 
 void vObject::DrawDot()
 {
-    const SharedStates* shared = gShared;
-    if (!gContext || !shared || !gScene) return;
-    const DotPlacement dot =
-        PlaceDot(relativeRender, cameraDistanceRender, size, RenderHeight(), RenderAperture());
+    const SharedStates* shared = services.Shared();
+    ID3D11DeviceContext* context = services.Context();
+    if (!context || !shared || !gScene) return;
+    const DotPlacement dot = PlaceDot(relativeRender, cameraDistanceRender, size,
+                                      double(services.Layer().height), RenderAperture());
     if (!dot.visible) return;
     // The world matrix's last column is 0: the quad lies at infinite depth, in the direction
     // of the object.
     const D3DXMATRIX world = DirectedWorld(dot.direction, dot.position, dot.scale);
     const D3DXMATRIX transform = world * gScene->RenderCamera().viewProjection;
-    gContext->UpdateSubresource(shared->matrixBuffer.Get(), 0, nullptr, &transform, 0, 0);
+    context->UpdateSubresource(shared->matrixBuffer.Get(), 0, nullptr, &transform, 0, 0);
     const float b = float(DotBrightness(positionRender, gStarState.position, relativeRender));
     const float colour[4] = {b, b, b, 1.0f};
-    gContext->UpdateSubresource(shared->colourBuffer.Get(), 0, nullptr, colour, 0, 0);
-    gContext->Draw(4, 0);
+    context->UpdateSubresource(shared->colourBuffer.Get(), 0, nullptr, colour, 0, 0);
+    context->Draw(4, 0);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "client/MathHelpers.h"
+#include "client/Services.h"
 #include "sdk/VandrelTypes.h"
 
 #include <cstdint>
@@ -23,7 +24,8 @@ extern StarState gStarState;
 
 class vObject {
 public:
-    explicit vObject(OBJHANDLE object);
+    // services (borrowed) is what the visual draws with.
+    vObject(OBJHANDLE object, Services& services);
     virtual ~vObject() = default;
     vObject(const vObject&) = delete;
     vObject& operator=(const vObject&) = delete;
@@ -43,7 +45,7 @@ public:
 
     // Before a series of DrawDot: the billboard program with "star.dds", alpha blending, no
     // depth. False (and nothing bound) when the program is missing.
-    static bool BeginDots();
+    static bool BeginDots(Services& services);
     // The object as a dot 1 or 2 pixels across, lit as seen from the camera; nothing for a
     // distance or apparent size of 0.
     void DrawDot();
@@ -61,6 +63,7 @@ public:
 
 protected:
     OBJHANDLE object;
+    Services& services;
     double size = 0;  // radius (m)
     bool active = false;
     D3DXMATRIX worldRender = D3DXMATRIX::Identity();

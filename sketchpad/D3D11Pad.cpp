@@ -11,39 +11,25 @@
 #include <new>
 #include <vector>
 
-namespace {
-
-std::unique_ptr<PadEffect> gPadEffect;
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Shared resources
 // ---------------------------------------------------------------------------------------------
 
-HRESULT D3D11Pad::GlobalInit(PadHost* host)
-{
-    GlobalExit();
-    if (!host) return E_POINTER;
-    gPadEffect = std::make_unique<PadEffect>();
-    return CreatePadEffect(*host, *gPadEffect);
-}
+PadEffect* D3D11Pad::effect = nullptr;
 
-void D3D11Pad::GlobalExit()
-{
-    if (gPadEffect) ReleasePadEffect(*gPadEffect);
-    gPadEffect.reset();
-}
+void D3D11Pad::GlobalInit(PadEffect* padEffect) { effect = padEffect; }
 
-bool D3D11Pad::EffectComplete() { return gPadEffect && gPadEffect->Complete(); }
-uint32_t D3D11Pad::VertexCapacity() { return gPadEffect ? gPadEffect->vertexCapacity : 0; }
-uint32_t D3D11Pad::IndexCapacity() { return gPadEffect ? gPadEffect->indexCapacity : 0; }
+void D3D11Pad::GlobalExit() { effect = nullptr; }
+
+bool D3D11Pad::EffectComplete() { return effect && effect->Complete(); }
+uint32_t D3D11Pad::VertexCapacity() { return effect ? effect->vertexCapacity : 0; }
+uint32_t D3D11Pad::IndexCapacity() { return effect ? effect->indexCapacity : 0; }
 
 // ---------------------------------------------------------------------------------------------
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-D3D11Pad::D3D11Pad(PadHost* h, SURFHANDLE s, const PadTarget& t)
+D3D11Pad::D3D11Pad(Services* h, SURFHANDLE s, const PadTarget& t)
     : vdx::Sketchpad(s), host(h), device(h ? h->Device() : nullptr),
       context(h ? h->Context() : nullptr), target(t)
 {
@@ -173,7 +159,7 @@ bool D3D11Pad::BeginDraw(const ShapeRect& shape)
     const SharedStates* shared = host ? host->Shared() : nullptr;
     if (!context || !target.view || !shared || !EffectComplete()) return false;
     if (!shared->rasterSolidNoCull || !shared->blendAlphaRGB || !shared->depthOff) return false;
-    PadEffect& e = *gPadEffect;
+    PadEffect& e = *effect;
     PadShapeConstants constants = {};
     std::memcpy(constants.projection, static_cast<const float*>(projection), sizeof(constants.projection));
     constants.shape = shape;
@@ -192,7 +178,7 @@ bool D3D11Pad::BeginDraw(const ShapeRect& shape)
 
 void D3D11Pad::SetColour(const PadColour& colour, bool dash)
 {
-    PadEffect& e = *gPadEffect;
+    PadEffect& e = *effect;
     PadColourConstants constants = {};
     constants.colour[0] = colour.r;
     constants.colour[1] = colour.g;
@@ -206,7 +192,7 @@ void D3D11Pad::SetColour(const PadColour& colour, bool dash)
 
 void D3D11Pad::DrawPath(const std::vector<PadVertex>& vertices, D3D11_PRIMITIVE_TOPOLOGY topology)
 {
-    PadEffect& e = *gPadEffect;
+    PadEffect& e = *effect;
     const uint32_t count = static_cast<uint32_t>(vertices.size());
     if (!UploadPadVertices(device, context, e, vertices.data(), count)) return;
     const UINT stride = sizeof(PadVertex), offset = 0;
@@ -218,7 +204,7 @@ void D3D11Pad::DrawPath(const std::vector<PadVertex>& vertices, D3D11_PRIMITIVE_
 
 void D3D11Pad::DrawIndexedDynamic(const uint16_t* indices, uint32_t count)
 {
-    PadEffect& e = *gPadEffect;
+    PadEffect& e = *effect;
     if (!UploadPadIndices(device, context, e, indices, count)) return;
     context->IASetIndexBuffer(e.indices.Get(), DXGI_FORMAT_R16_UINT, 0);
     context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
@@ -232,14 +218,14 @@ void D3D11Pad::DrawIndexedDynamic(const uint16_t* indices, uint32_t count)
 void D3D11Pad::DrawPixel(int x, int y, uint32_t colour)
 {
     if (!PixelInside(x, y, target.width, target.height)) return;
-    if (!context || !target.texture || !gPadEffect) return;
+    if (!context || !target.texture || !effect) return;
     D3D11_TEXTURE2D_DESC desc = {};
     target.texture->GetDesc(&desc);
-    if (FAILED(PixelTargetFor(device, *gPadEffect, desc.Format))) return;
+    if (FAILED(PixelTargetFor(device, *effect, desc.Format))) return;
     // The alpha byte is written as it is: this bypasses blending.
     const PadColour raw = RawColourFromSketchpad(colour);
     const float clear[4] = {raw.r, raw.g, raw.b, raw.a};
-    context->ClearRenderTargetView(gPadEffect->pixelTarget.Get(), clear);
+    context->ClearRenderTargetView(effect->pixelTarget.Get(), clear);
     D3D11_BOX box = {};
     box.left = 0;
     box.top = 0;
@@ -248,7 +234,7 @@ void D3D11Pad::DrawPixel(int x, int y, uint32_t colour)
     box.bottom = 1;
     box.back = 1;
     context->CopySubresourceRegion(target.texture, 0, static_cast<UINT>(x), static_cast<UINT>(y), 0,
-                                   gPadEffect->pixelTexture.Get(), 0, &box);
+                                   effect->pixelTexture.Get(), 0, &box);
 }
 
 void D3D11Pad::DrawLineTo(int x, int y)
@@ -256,8 +242,8 @@ void D3D11Pad::DrawLineTo(int x, int y)
     if (!PenVisible()) return;
     const vdx::IVECTOR2 points[2] = {{cursorX, cursorY}, {x + origin.x, y + origin.y}};
     if (BeginDraw({})) {
-        context->VSSetShader(gPadEffect->lineShader.Get(), nullptr, 0);
-        context->PSSetShader(gPadEffect->drawShader.Get(), nullptr, 0);
+        context->VSSetShader(effect->lineShader.Get(), nullptr, 0);
+        context->PSSetShader(effect->drawShader.Get(), nullptr, 0);
         SetColour(penColour, PenDotted());
         DrawPath(PathVertices(points, 2, {0, 0}, PenDotted(), false),
                  D3D11_PRIMITIVE_TOPOLOGY_LINELIST);
@@ -280,7 +266,7 @@ void D3D11Pad::DrawLine(int x0, int y0, int x1, int y1)
 
 void D3D11Pad::DrawRectangle(int left, int top, int right, int bottom)
 {
-    PadEffect* e = gPadEffect.get();
+    PadEffect* e = effect;
     if (pen && IsWideRectangle(pen->Width())) {
         const WideRectangle wide = MakeWideRectangle(left, top, right, bottom, origin, pen->Width());
         if (!BeginDraw(wide.rect)) return;
@@ -323,7 +309,7 @@ void D3D11Pad::DrawEllipse(int left, int top, int right, int bottom)
 {
     const ShapeRect shape = ThinShapeRect(left, top, right, bottom, origin);
     if (!BeginDraw(shape)) return;
-    PadEffect* e = gPadEffect.get();
+    PadEffect* e = effect;
     const bool small = UsesSmallRing(shape);
     const int segments = small ? kSmallRingSegments : kLargeRingSegments;
     ID3D11Buffer* ring = small ? e->smallRing.Get() : e->largeRing.Get();
@@ -359,7 +345,7 @@ void D3D11Pad::DrawPolygonVertices(const vdx::IVECTOR2* points, int count)
     const bool dotted = PenDotted();
     const std::vector<PadVertex> outline = PathVertices(points, count, origin, dotted, true);
     if (!BeginDraw({})) return;
-    PadEffect* e = gPadEffect.get();
+    PadEffect* e = effect;
     context->VSSetShader(e->lineShader.Get(), nullptr, 0);
     context->PSSetShader(e->drawShader.Get(), nullptr, 0);
     if (!UploadPadVertices(device, context, *e, outline.data(), static_cast<uint32_t>(outline.size()))) return;
@@ -388,8 +374,8 @@ void D3D11Pad::DrawPolyline(const vdx::IVECTOR2* points, int count)
     try {
         const std::vector<PadVertex> vertices = PathVertices(points, count, origin, PenDotted(), false);
         if (!BeginDraw({})) return;
-        context->VSSetShader(gPadEffect->lineShader.Get(), nullptr, 0);
-        context->PSSetShader(gPadEffect->drawShader.Get(), nullptr, 0);
+        context->VSSetShader(effect->lineShader.Get(), nullptr, 0);
+        context->PSSetShader(effect->drawShader.Get(), nullptr, 0);
         SetColour(penColour, PenDotted());
         DrawPath(vertices, D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP);
     } catch (const std::bad_alloc&) {

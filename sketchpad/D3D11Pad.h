@@ -1,6 +1,7 @@
 // D3D11Pad.h: the GPU sketchpad. Draws the host's 2D operations with Direct3D 11 straight into
 // a surface's render target or the back buffer's 2D layer, with D3D11Pad.fx and the resources
-// that all pads share (GlobalInit with a render window's scene, GlobalExit with its release).
+// that all pads share (the render window's PadEffect, handed over by GlobalInit and taken
+// back by GlobalExit).
 //
 // Host thread only. A pad lives for one batch of drawing on one target; the target stays bound
 // for its life, and whoever draws next binds their own targets. Colours are 0xAABBGGRR.
@@ -21,7 +22,7 @@ class D3D11Pad : public vdx::Sketchpad {
 public:
     // A pad on target (a surface's or the 2D layer's), for the host's handle surface (none for
     // the back buffer). Binds the target with no depth buffer and a viewport of its size.
-    D3D11Pad(PadHost* host, SURFHANDLE surface, const PadTarget& target);
+    D3D11Pad(Services* host, SURFHANDLE surface, const PadTarget& target);
     ~D3D11Pad() override;
 
     // --- vdx::Sketchpad, in slot order (TextBox, PolyPolygon and PolyPolyline are the host's) --
@@ -52,7 +53,8 @@ public:
     bool HoldsSceneLock() const { return holdsSceneLock; }
 
     // --- shared resources -------------------------------------------------------------------
-    static HRESULT GlobalInit(PadHost* host);
+    // The pads draw with effect (borrowed) from GlobalInit to GlobalExit.
+    static void GlobalInit(PadEffect* effect);
     static void GlobalExit();
     static bool EffectComplete();
     // Capacities of the dynamic buffers, in vertices and indices.
@@ -69,7 +71,8 @@ private:
     void DrawIndexedDynamic(const uint16_t* indices, uint32_t count);
     void DrawPolygonVertices(const vdx::IVECTOR2* points, int count);
 
-    PadHost* host;                  // borrowed
+    static PadEffect* effect;       // borrowed, none outside a render window
+    Services* host;                 // borrowed
     ID3D11Device* device;           // borrowed
     ID3D11DeviceContext* context;   // borrowed
     PadTarget target;

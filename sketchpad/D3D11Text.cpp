@@ -1,7 +1,9 @@
 // D3D11Text.cpp: the glyph atlas built with GDI and the text quads drawn from it.
 #include "sketchpad/D3D11Text.h"
 
+#include "client/D3D11Helpers.h"
 #include "client/SharedStates.h"
+#include "sketchpad/TextEffect.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,54 +13,6 @@
 
 namespace {
 
-constexpr UINT kTextQuads = 258;                 // vertex buffer: 250 glyphs and the box, spare
-constexpr UINT kTextIndexQuads = 256;
-constexpr UINT kTextVertexBytes = kTextQuads * 4 * sizeof(TextVertex);  // 16512
-constexpr UINT kTextIndexCount = kTextIndexQuads * 6 + 12;              // 1548
-
-// A constant buffer of the text effect with the values it holds. The renderers have their own
-// (of the client's matrix and colour layouts) rather than the client's shared ones, so that an
-// upload of the values a buffer already holds can be skipped: a write to a buffer that a
-// queued draw still reads can make the device wait for that draw.
-struct HeldConstants {
-    ComPtr<ID3D11Buffer> buffer;
-    float held[16] = {};
-    bool valid = false;
-
-    void Set(ID3D11DeviceContext* context, const float* values, size_t count)
-    {
-        if (valid && std::memcmp(held, values, count * sizeof(float)) == 0) return;
-        context->UpdateSubresource(buffer.Get(), 0, nullptr, values, 0, 0);
-        std::memcpy(held, values, count * sizeof(float));
-        valid = true;
-    }
-};
-
-struct TextEffect {
-    ComPtr<ID3D11InputLayout> layout;  // POSITION float2, TEXCOORD float2
-    ComPtr<ID3D11VertexShader> vertexShader;
-    ComPtr<ID3D11PixelShader> fillShader;
-    ComPtr<ID3D11PixelShader> fontShader;
-    ComPtr<ID3D11Buffer> vertices;
-    ComPtr<ID3D11Buffer> indices;
-    HeldConstants transform;    // VS b0, 64 bytes
-    HeldConstants glyphColour;  // PS b1, 16 bytes
-    HeldConstants boxColour;    // PS b1, 16 bytes
-
-    bool Complete() const
-    {
-        return layout && vertexShader && fillShader && fontShader && vertices && indices &&
-               transform.buffer && glyphColour.buffer && boxColour.buffer;
-    }
-};
-
-HRESULT CreateConstantBuffer(ID3D11Device* device, UINT size, ComPtr<ID3D11Buffer>& buffer)
-{
-    return CreateBuffer(device, size, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, nullptr,
-                        buffer);
-}
-
-std::unique_ptr<TextEffect> gTextEffect;
 
 // ---------------------------------------------------------------------------------------------
 // The system's GDI calls
@@ -75,58 +29,9 @@ BOOL SystemGetTextMetrics(HDC dc, TEXTMETRICA* metrics) { return GetTextMetricsA
 
 HRESULT CreateAtlasTexture(ID3D11Device* device, int height, ComPtr<ID3D11Texture2D>& texture)
 {
-    D3D11_TEXTURE2D_DESC desc = {};
-    desc.Width = kAtlasWidth;
-    desc.Height = static_cast<UINT>(height);
-    desc.MipLevels = 1;
-    desc.ArraySize = 1;
-    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
-    desc.SampleDesc.Count = 1;
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET;
-    desc.MiscFlags = D3D11_RESOURCE_MISC_GDI_COMPATIBLE;
     // The atlas starts black: glyph coverage is read from the colour channels.
     std::vector<uint32_t> black(static_cast<size_t>(kAtlasWidth) * static_cast<size_t>(height), 0u);
-    D3D11_SUBRESOURCE_DATA data = {};
-    data.pSysMem = black.data();
-    data.SysMemPitch = kAtlasWidth * 4;
-    return device->CreateTexture2D(&desc, &data, &texture);
-}
-
-HRESULT CreateTextEffect(PadHost& host, TextEffect& e)
-{
-    ID3D11Device* device = host.Device();
-    if (!device) return E_POINTER;
-    HRESULT first = S_OK;
-    const auto keep = [&first](HRESULT hr) {
-        if (FAILED(hr) && SUCCEEDED(first)) first = hr;
-    };
-
-    const D3D11_INPUT_ELEMENT_DESC elements[2] = {
-        VertexElement("POSITION", DXGI_FORMAT_R32G32_FLOAT, 0),
-        VertexElement("TEXCOORD", DXGI_FORMAT_R32G32_FLOAT, 8),
-    };
-    keep(host.VertexShader(kTextEffectFile, "VS_Fill_Font", elements, 2, e.vertexShader, e.layout));
-    keep(host.PixelShader(kTextEffectFile, "PS_Fill", e.fillShader));
-    keep(host.PixelShader(kTextEffectFile, "PS_Font", e.fontShader));
-
-    keep(CreateBuffer(device, kTextVertexBytes, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER,
-                      D3D11_CPU_ACCESS_WRITE, nullptr, e.vertices));
-
-    std::vector<uint16_t> indices(kTextIndexCount, 0);
-    for (UINT q = 0; q < kTextIndexQuads; ++q) {
-        const uint16_t base = static_cast<uint16_t>(4 * q);
-        const uint16_t quad[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
-                                  base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)};
-        std::memcpy(&indices[6 * q], quad, sizeof(quad));
-    }
-    keep(CreateBuffer(device, static_cast<UINT>(kTextIndexCount * sizeof(uint16_t)),
-                      D3D11_USAGE_IMMUTABLE, D3D11_BIND_INDEX_BUFFER, 0, indices.data(),
-                      e.indices));
-    keep(CreateConstantBuffer(device, 64, e.transform.buffer));
-    keep(CreateConstantBuffer(device, 16, e.glyphColour.buffer));
-    keep(CreateConstantBuffer(device, 16, e.boxColour.buffer));
-    return first;
+    return CreateGdiTexture(device, kAtlasWidth, static_cast<UINT>(height), black.data(), texture);
 }
 
 }  // namespace
@@ -138,23 +43,19 @@ const D3D11Text::GdiCalls D3D11Text::kSystemGdi = {SystemGetDC, SystemReleaseDC,
 // Shared effect
 // ---------------------------------------------------------------------------------------------
 
-HRESULT D3D11Text::GlobalInit(PadHost* host)
-{
-    GlobalExit();
-    if (!host) return E_POINTER;
-    gTextEffect = std::make_unique<TextEffect>();
-    return CreateTextEffect(*host, *gTextEffect);
-}
+TextEffect* D3D11Text::effect = nullptr;
 
-void D3D11Text::GlobalExit() { gTextEffect.reset(); }
+void D3D11Text::GlobalInit(TextEffect* textEffect) { effect = textEffect; }
 
-bool D3D11Text::EffectComplete() { return gTextEffect && gTextEffect->Complete(); }
+void D3D11Text::GlobalExit() { effect = nullptr; }
+
+bool D3D11Text::EffectComplete() { return effect && effect->Complete(); }
 
 // ---------------------------------------------------------------------------------------------
 // Atlas
 // ---------------------------------------------------------------------------------------------
 
-D3D11Text::D3D11Text(PadHost* h) : host(h) {}
+D3D11Text::D3D11Text(Services* h) : host(h) {}
 
 D3D11Text::~D3D11Text()
 {
@@ -322,7 +223,7 @@ float D3D11Text::Print(const PadColour& colour, float x, float y, const char* te
     TextVertex box[4];
     BackgroundQuad(run, box);
     if (background) run.vertices.insert(run.vertices.end(), box, box + 4);
-    TextEffect& e = *gTextEffect;
+    TextEffect& e = *effect;
     D3D11_MAPPED_SUBRESOURCE mapped = {};
     if (FAILED(context->Map(e.vertices.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) return 0;
     std::memcpy(mapped.pData, run.vertices.data(), run.vertices.size() * sizeof(TextVertex));

@@ -3,13 +3,14 @@
 // glyph's cell; Print then draws one textured quad per character with D3D11Text.fx. Every
 // distinct sketchpad font has one, shared through the font cache.
 //
-// Host thread only. The effect and its buffers are shared by all renderers (GlobalInit with a
-// render window's scene, GlobalExit with its release); atlases live as long as their renderer.
+// Host thread only. The effect and its buffers are shared by all renderers (the render
+// window's TextEffect, handed over by GlobalInit and taken back by GlobalExit); atlases live as
+// long as their renderer.
 #pragma once
 
 #include "platform/math/d3dx_math.h"
 #include "sketchpad/PadColour.h"
-#include "sketchpad/PadHost.h"
+#include "client/Services.h"
 #include "sketchpad/TextLayout.h"
 
 #include <d3d11.h>
@@ -19,7 +20,7 @@
 
 using Microsoft::WRL::ComPtr;
 
-constexpr const char* kTextEffectFile = "D3D11Text.fx";
+struct TextEffect;
 
 class D3D11Text {
 public:
@@ -32,7 +33,7 @@ public:
     };
     static const GdiCalls kSystemGdi;
 
-    explicit D3D11Text(PadHost* host);
+    explicit D3D11Text(Services* host);
     ~D3D11Text();
     D3D11Text(const D3D11Text&) = delete;
     D3D11Text& operator=(const D3D11Text&) = delete;
@@ -63,7 +64,8 @@ public:
     const GlyphCell& Cell(unsigned char code) const;
 
     // The shared effect and buffers; Complete when drawing is possible.
-    static HRESULT GlobalInit(PadHost* host);
+    // The renderers draw with effect (borrowed) from GlobalInit to GlobalExit.
+    static void GlobalInit(TextEffect* effect);
     static void GlobalExit();
     static bool EffectComplete();
 
@@ -72,7 +74,8 @@ private:
     // step failed (fits true).
     bool TryHeight(HFONT font, int height, bool first, const GdiCalls& gdi, bool& fatal);
 
-    PadHost* host;  // borrowed
+    static TextEffect* effect;  // borrowed, none outside a render window
+    Services* host;  // borrowed
     GlyphCell cells[kGlyphCount] = {};
     ABC abc[223] = {};  // codes 33 .. 255, kept from the font
     TEXTMETRICA textMetrics = {};

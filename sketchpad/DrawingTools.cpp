@@ -2,7 +2,7 @@
 #include "sketchpad/DrawingTools.h"
 
 #include "sketchpad/D3D11Text.h"
-#include "sketchpad/PadHost.h"
+#include "client/Services.h"
 
 #include <memory>
 #include <new>
@@ -60,7 +60,7 @@ int GdiPenStyle(PenKind kind)
 // Fonts
 // ---------------------------------------------------------------------------------------------
 
-D3D11PadFont::D3D11PadFont(PadHost* host, int height, bool proportional, const char* faceName,
+D3D11PadFont::D3D11PadFont(Services* host, int height, bool proportional, const char* faceName,
                            int style, int orientation)
     : vdx::Font(height, proportional, faceName, static_cast<vdx::FontStyle>(style), orientation)
 {
@@ -149,7 +149,7 @@ D3D11PadBrush::~D3D11PadBrush()
 
 // The host calls these directly: nothing may be thrown back to it, so a font that cannot be
 // allocated is none.
-vdx::Font* MakeFont(PadHost* host, int height, bool proportional, const char* face, int style,
+vdx::Font* MakeFont(Services* host, int height, bool proportional, const char* face, int style,
                     int orientation)
 {
     try {

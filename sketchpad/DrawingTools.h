@@ -13,13 +13,13 @@
 #include <windows.h>
 
 class D3D11Text;
-class PadHost;
+class Services;
 
 class D3D11PadFont : public vdx::Font {
 public:
     // Face mapping, cache look-up, GDI font and glyph renderer as the font cache rules say.
     // Without a device (host none or no device yet) the font has only its GDI form.
-    D3D11PadFont(PadHost* host, int height, bool proportional, const char* face, int style,
+    D3D11PadFont(Services* host, int height, bool proportional, const char* face, int style,
                  int orientation);
     ~D3D11PadFont() override;
 
@@ -69,7 +69,7 @@ private:
 };
 
 // --- what the client's tool callbacks forward to ----------------------------------------------
-vdx::Font* MakeFont(PadHost* host, int height, bool proportional, const char* face, int style,
+vdx::Font* MakeFont(Services* host, int height, bool proportional, const char* face, int style,
                     int orientation);
 void DropFont(vdx::Font* font);
 vdx::Pen* MakePen(int style, int width, uint32_t colour);

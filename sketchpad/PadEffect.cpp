@@ -1,6 +1,7 @@
 // PadEffect.cpp: creation, growth and release of the GPU sketchpad's shared resources.
 #include "sketchpad/PadEffect.h"
 
+#include "client/D3D11Helpers.h"
 #include "client/SharedStates.h"
 
 #include <cstring>
@@ -9,31 +10,15 @@
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// One helper per kind of buffer
+// Buffers
 // ---------------------------------------------------------------------------------------------
-
-HRESULT CreateDynamicBuffer(ID3D11Device* device, UINT bind, UINT size, ComPtr<ID3D11Buffer>& buffer)
-{
-    return CreateBuffer(device, size, D3D11_USAGE_DYNAMIC, bind, D3D11_CPU_ACCESS_WRITE, nullptr,
-                        buffer);
-}
 
 HRESULT CreateImmutableVertices(ID3D11Device* device, const std::vector<PadVertex>& vertices,
                                 ComPtr<ID3D11Buffer>& buffer)
 {
-    D3D11_BUFFER_DESC desc = {};
-    desc.ByteWidth = static_cast<UINT>(vertices.size() * sizeof(PadVertex));
-    desc.Usage = D3D11_USAGE_IMMUTABLE;
-    desc.BindFlags = D3D11_BIND_VERTEX_BUFFER;
-    D3D11_SUBRESOURCE_DATA data = {};
-    data.pSysMem = vertices.data();
-    return device->CreateBuffer(&desc, &data, &buffer);
-}
-
-HRESULT CreateConstantBuffer(ID3D11Device* device, UINT size, ComPtr<ID3D11Buffer>& buffer)
-{
-    return CreateBuffer(device, size, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, nullptr,
-                        buffer);
+    return CreateImmutableBuffer(device, D3D11_BIND_VERTEX_BUFFER,
+                                 static_cast<UINT>(vertices.size() * sizeof(PadVertex)),
+                                 vertices.data(), buffer);
 }
 
 // Grows buffer to exactly count elements of size bytes when it holds fewer, then fills it.
@@ -68,9 +53,9 @@ bool PadEffect::Complete() const
            colourConstants;
 }
 
-HRESULT CreatePadEffect(PadHost& host, PadEffect& e)
+HRESULT CreatePadEffect(Services& services, PadEffect& e)
 {
-    ID3D11Device* device = host.Device();
+    ID3D11Device* device = services.Device();
     if (!device) return E_POINTER;
     HRESULT first = S_OK;
     const auto keep = [&first](HRESULT hr) {
@@ -80,12 +65,12 @@ HRESULT CreatePadEffect(PadHost& host, PadEffect& e)
     const D3D11_INPUT_ELEMENT_DESC position =
         VertexElement("POSITION", DXGI_FORMAT_R32G32B32_FLOAT, 0);
     ComPtr<ID3D11InputLayout> unused;
-    keep(host.VertexShader(kPadEffectFile, "VS_Ellipse", &position, 1, e.ellipseShader, e.layout));
-    keep(host.VertexShader(kPadEffectFile, "VS_WideRect", nullptr, 0, e.wideRectShader, unused));
-    keep(host.VertexShader(kPadEffectFile, "VS_Line", nullptr, 0, e.lineShader, unused));
-    keep(host.VertexShader(kPadEffectFile, "VS_Fill", nullptr, 0, e.fillShader, unused));
-    keep(host.PixelShader(kPadEffectFile, "PS_Draw", e.drawShader));
-    keep(host.PixelShader(kPadEffectFile, "PS_Fill", e.fillPixelShader));
+    keep(services.VertexShader(kPadEffectFile, "VS_Ellipse", &position, 1, e.ellipseShader, e.layout));
+    keep(services.VertexShader(kPadEffectFile, "VS_WideRect", nullptr, 0, e.wideRectShader, unused));
+    keep(services.VertexShader(kPadEffectFile, "VS_Line", nullptr, 0, e.lineShader, unused));
+    keep(services.VertexShader(kPadEffectFile, "VS_Fill", nullptr, 0, e.fillShader, unused));
+    keep(services.PixelShader(kPadEffectFile, "PS_Draw", e.drawShader));
+    keep(services.PixelShader(kPadEffectFile, "PS_Fill", e.fillPixelShader));
 
     keep(CreateDynamicBuffer(device, D3D11_BIND_VERTEX_BUFFER,
                              kPadFirstVertexCapacity * sizeof(PadVertex), e.vertices));
@@ -165,18 +150,11 @@ HRESULT PixelTargetFor(ID3D11Device* device, PadEffect& e, DXGI_FORMAT format)
     e.pixelTexture.Reset();
     e.pixelFormat = DXGI_FORMAT_UNKNOWN;
     if (!device) return E_POINTER;
-    D3D11_TEXTURE2D_DESC desc = {};
-    desc.Width = 1;
-    desc.Height = 1;
-    desc.MipLevels = 1;
-    desc.ArraySize = 1;
-    desc.Format = format;
-    desc.SampleDesc.Count = 1;
-    desc.SampleDesc.Quality = 0;
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_RENDER_TARGET;
-    HRESULT hr = device->CreateTexture2D(&desc, nullptr, &e.pixelTexture);
-    if (SUCCEEDED(hr)) hr = device->CreateRenderTargetView(e.pixelTexture.Get(), nullptr, &e.pixelTarget);
+    const D3D11_TEXTURE2D_DESC desc = TextureDesc(1, 1, format, D3D11_BIND_RENDER_TARGET);
+    HRESULT hr = CreateTexture(device, desc, nullptr, 0, e.pixelTexture);
+    if (SUCCEEDED(hr)) {
+        hr = device->CreateRenderTargetView(e.pixelTexture.Get(), nullptr, &e.pixelTarget);
+    }
     if (FAILED(hr)) {
         e.pixelTarget.Reset();
         e.pixelTexture.Reset();

@@ -1,11 +1,11 @@
 // PadEffect.h: the GPU resources that every D3D11Pad shares: the effect D3D11Pad.fx with its
 // input layout, the dynamic vertex and index buffers that grow to what a draw needs, the two
-// ellipse rings, the constant buffers and the one-texel target of pixel writes. Made with a
-// render window's scene, released with it.
+// ellipse rings, the constant buffers and the one-texel target of pixel writes. One per render
+// window, owned with the other effects of the visual classes (VisualClasses).
 #pragma once
 
 #include "sketchpad/PadGeometry.h"
-#include "sketchpad/PadHost.h"
+#include "client/Services.h"
 
 #include <d3d11.h>
 #include <wrl/client.h>
@@ -68,7 +68,7 @@ struct PadEffect {
 
 // Shaders through the host's compile convention, then the buffers. Returns the first failure;
 // what failed stays none and the draws that need it are skipped.
-HRESULT CreatePadEffect(PadHost& host, PadEffect& effect);
+HRESULT CreatePadEffect(Services& services, PadEffect& effect);
 void ReleasePadEffect(PadEffect& effect);
 
 // Copies count vertices (indices) into the dynamic buffer with a discarding map, re-creating

@@ -1,14 +1,15 @@
-// PadHost.h: what the sketchpads, their drawing tools and the text renderer need from the rest
-// of the client, in one interface: the device, the shared state objects, the host's log,
-// shader compilation by the client's convention, the configuration that picks a pad, the
-// render thread's lock, the back buffer's 2D layer and the surfaces of the texture manager.
-// Corvane.dll implements it over its process-wide objects (ClientPadHost.cpp); the tests over
-// a device made in the test.
+// PadHost.h: what the sketchpad factory needs beyond the client's services: the surfaces of
+// the texture manager (which handles are surfaces, their render targets, their conversion from
+// file textures, their device contexts), the queue of surface operations, and the surface that
+// the virtual cockpit shows as its head-up display. The pads themselves, their tools and the
+// text renderer need only the services.
 //
-// Every call arrives on the host's thread. A none surface handle is the back buffer's 2D layer.
+// Corvane.dll implements it with its services (CorvaneServices); the tests over a device made
+// in the test. Every call arrives on the host's thread. A none surface handle is the back
+// buffer's 2D layer.
 #pragma once
 
-#include "client/SharedStates.h"
+#include "client/Services.h"
 #include "sdk/VandrelRecords.h"
 
 #include <d3d11.h>
@@ -24,41 +25,13 @@ struct PadTarget {
     uint32_t height = 0;
 };
 
-class PadHost {
+// The services are a virtual base, so that an implementation of them can be shared with the
+// other hosts of a test.
+class PadHost : public virtual Services {
 public:
-    virtual ~PadHost() = default;
-
-    // --- device, effects, log ---------------------------------------------------------------
-    virtual ID3D11Device* Device() = 0;
-    virtual ID3D11DeviceContext* Context() = 0;
-    // The shared state objects of the render window; none between render windows.
-    virtual const SharedStates* Shared() = 0;
-    virtual void WriteLog(const char* text) = 0;
-    // Shaders of "Modules\D3D11Shaders\" + file; a failure is reported there and leaves the
-    // shader none.
-    virtual HRESULT VertexShader(const char* file, const char* entry,
-                                 const D3D11_INPUT_ELEMENT_DESC* elements, UINT elementCount,
-                                 ComPtr<ID3D11VertexShader>& shader,
-                                 ComPtr<ID3D11InputLayout>& layout) = 0;
-    virtual HRESULT PixelShader(const char* file, const char* entry,
-                                ComPtr<ID3D11PixelShader>& shader) = 0;
-
-    // --- what decides the kind of pad -------------------------------------------------------
-    // "Sketchpad mode": 0 GDI only, 1 GPU pads for the back buffer only, 2 GPU pads for all.
-    virtual int SketchpadMode() = 0;
-    // Frames are drawn on the render thread: GPU pads hold SceneLock while they draw.
-    virtual bool TwoThreaded() = 0;
     // The surface that the virtual cockpit last bound as the head-up display; none until then.
     virtual SURFHANDLE HudSurface() = 0;
-    virtual void EnterSceneLock() = 0;
-    virtual void LeaveSceneLock() = 0;
-    // A sketchpad or device context on the back buffer's 2D layer in this frame.
-    virtual void NoteLayerAccess() = 0;
 
-    // --- targets and surfaces ---------------------------------------------------------------
-    // The 2D layer (B8G8R8A8) with the render window's size; members none before the scene's
-    // targets exist.
-    virtual PadTarget LayerTarget() = 0;
     // True for none and for handles in the texture manager's surface list.
     virtual bool IsSurface(SURFHANDLE surface) = 0;
     virtual bool IsFromFile(SURFHANDLE surface) = 0;
@@ -74,3 +47,10 @@ public:
     virtual HDC AcquireDC(SURFHANDLE surface) = 0;
     virtual void ReleaseSurfaceDC(SURFHANDLE surface) = 0;
 };
+
+// The 2D layer as a pad's target.
+inline PadTarget LayerPadTarget(Services& services)
+{
+    const SurfaceLayer layer = services.Layer();
+    return {layer.texture, layer.target, layer.width, layer.height};
+}

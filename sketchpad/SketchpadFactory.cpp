@@ -19,7 +19,7 @@ D3D11Pad* OpenGpuPad(PadHost& host, SURFHANDLE surface, bool runQueue)
         host.EnterSceneLock();
         if (surface && runQueue) host.RunQueuedOperations();
     }
-    const PadTarget target = surface ? host.SurfaceTarget(surface) : host.LayerTarget();
+    const PadTarget target = surface ? host.SurfaceTarget(surface) : LayerPadTarget(host);
     if (!target.view || !target.texture) {
         if (locked) host.LeaveSceneLock();
         return nullptr;
@@ -55,7 +55,7 @@ vdx::Sketchpad* OpenSketchpad(PadHost& host, SURFHANDLE surface)
         return OpenGpuPad(host, surface, false);
     }
 
-    const int mode = host.SketchpadMode();
+    const int mode = host.Items().sketchpadMode;
     if (mode <= 0) return OpenGdiPad(host, surface);
     if (mode == 1) return surface ? static_cast<vdx::Sketchpad*>(OpenGdiPad(host, surface))
                                   : OpenGpuPad(host, nullptr, false);

@@ -1,6 +1,8 @@
 // BlitPipeline.cpp: creation of the blit effect and its draws.
 #include "surface/BlitPipeline.h"
 
+#include "client/D3D11Helpers.h"
+
 #include <cstring>
 
 namespace {
@@ -19,10 +21,10 @@ static_assert(sizeof(PixelBlock) == 16);
 // Creation
 // ---------------------------------------------------------------------------------------------
 
-HRESULT BlitPipeline::Create(SurfaceHost& host)
+HRESULT BlitPipeline::Create(Services& services)
 {
     Release();
-    ID3D11Device* device = host.Device();
+    ID3D11Device* device = services.Device();
     if (device == nullptr) return E_INVALIDARG;
 
     const D3D11_INPUT_ELEMENT_DESC elements[2] = {
@@ -30,24 +32,21 @@ HRESULT BlitPipeline::Create(SurfaceHost& host)
         VertexElement("TEXCOORD", DXGI_FORMAT_R32G32_FLOAT, 8),
     };
 
-    HRESULT hr = host.VertexShader(kBlitFile, "VSBlit", elements, 2, vertexShader, layout);
+    HRESULT hr = services.VertexShader(kBlitFile, "VSBlit", elements, 2, vertexShader, layout);
     if (FAILED(hr)) return hr;
-    hr = host.PixelShader(kBlitFile, "PSBlit", pixelShader);
+    hr = services.PixelShader(kBlitFile, "PSBlit", pixelShader);
     if (FAILED(hr)) return hr;
 
-    hr = CreateBuffer(device, 4 * sizeof(BlitVertex), D3D11_USAGE_DYNAMIC,
-                      D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, nullptr, vertexBuffer);
+    hr = CreateDynamicBuffer(device, D3D11_BIND_VERTEX_BUFFER, 4 * sizeof(BlitVertex), vertexBuffer);
     if (FAILED(hr)) return hr;
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    hr = CreateBuffer(device, sizeof(indices), D3D11_USAGE_DEFAULT, D3D11_BIND_INDEX_BUFFER, 0,
-                      indices, indexBuffer);
+    hr = CreateImmutableBuffer(device, D3D11_BIND_INDEX_BUFFER, sizeof(indices), indices,
+                               indexBuffer);
     if (FAILED(hr)) return hr;
     const std::array<float, 16> matrix = BlitMatrix();
-    hr = CreateBuffer(device, 64, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0,
-                      matrix.data(), matrixBuffer);
+    hr = CreateConstantBuffer(device, 64, matrixBuffer, matrix.data());
     if (FAILED(hr)) return hr;
-    hr = CreateBuffer(device, sizeof(PixelBlock), D3D11_USAGE_DEFAULT,
-                      D3D11_BIND_CONSTANT_BUFFER, 0, nullptr, pixelBuffer);
+    hr = CreateConstantBuffer(device, sizeof(PixelBlock), pixelBuffer);
     if (FAILED(hr)) return hr;
     ready = true;
     return S_OK;

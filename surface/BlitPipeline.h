@@ -3,8 +3,8 @@
 // conversion draw of a file texture into a GDI-capable surface. Owned by the TextureManager.
 #pragma once
 
+#include "client/Services.h"
 #include "client/SharedStates.h"
-#include "surface/SurfaceHost.h"
 #include "surface/SurfaceRules.h"
 
 #include <d3d11.h>
@@ -33,7 +33,7 @@ struct BlitSide {
 class BlitPipeline {
 public:
     // Shaders, input layout, vertex and index buffers, the two constant buffers.
-    HRESULT Create(SurfaceHost& host);
+    HRESULT Create(Services& services);
     void Release();
     bool Ready() const { return ready; }
 

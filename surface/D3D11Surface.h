@@ -46,7 +46,9 @@ public:
     void ReleaseAll();
 
 private:
-    friend class TextureManager;
+    friend class SurfaceRegistry;
+    friend class TextureLoader;
+    friend class SurfaceOperations;
 
     ID3D11Device* device;  // borrowed
     ComPtr<IDXGISurface1> gdiSurface;  // GDI-capable surfaces only

@@ -1,8 +1,10 @@
 // PanelRenderer.cpp: panel meshes and the composition of the 2D layer.
 #include "surface/PanelRenderer.h"
 
+#include "client/D3D11Helpers.h"
 #include "client/SharedStates.h"
 #include "surface/D3D11Surface.h"
+#include "surface/SurfaceSettings.h"
 #include "surface/TextureManager.h"
 
 #include <cstring>
@@ -54,8 +56,8 @@ void SetWindowViewport(ID3D11DeviceContext* context, const SurfaceLayer& layer)
 // Life
 // ---------------------------------------------------------------------------------------------
 
-PanelRenderer::PanelRenderer(SurfaceHost* host, TextureManager* manager)
-    : host(host), manager(manager)
+PanelRenderer::PanelRenderer(Services& services, TextureManager& manager)
+    : services(services), manager(manager)
 {
 }
 
@@ -73,7 +75,7 @@ PanelRenderer::~PanelRenderer()
 
 HRESULT PanelRenderer::Create()
 {
-    ID3D11Device* device = host->Device();
+    ID3D11Device* device = services.Device();
     if (device == nullptr) return E_INVALIDARG;
 
     const D3D11_INPUT_ELEMENT_DESC elements[3] = {
@@ -82,11 +84,11 @@ HRESULT PanelRenderer::Create()
         VertexElement("TEXCOORD", DXGI_FORMAT_R32G32_FLOAT, 24),
     };
 
-    HRESULT hr = host->VertexShader(kOverlayFile, "VS_Overlay", elements, 3, vertexShader, layout);
+    HRESULT hr = services.VertexShader(kOverlayFile, "VS_Overlay", elements, 3, vertexShader, layout);
     if (FAILED(hr)) return hr;
-    hr = host->PixelShader(kOverlayFile, "PS_Overlay", overlayShader);
+    hr = services.PixelShader(kOverlayFile, "PS_Overlay", overlayShader);
     if (FAILED(hr)) return hr;
-    hr = host->PixelShader(kOverlayFile, "PS_GDI", gdiShader);
+    hr = services.PixelShader(kOverlayFile, "PS_GDI", gdiShader);
     if (FAILED(hr)) return hr;
 
     if (!Reserve(kFirstVertexCapacity, kFirstIndexCapacity)) return E_OUTOFMEMORY;
@@ -94,32 +96,29 @@ HRESULT PanelRenderer::Create()
                               {0, 1, 0, 0, 0, 0, 0, 1},
                               {1, 1, 0, 0, 0, 0, 1, 1},
                               {1, 0, 0, 0, 0, 0, 1, 0}};
-    hr = CreateBuffer(device, sizeof(quad), D3D11_USAGE_IMMUTABLE, D3D11_BIND_VERTEX_BUFFER, 0,
-                      quad, quadVertices);
+    hr = CreateImmutableBuffer(device, D3D11_BIND_VERTEX_BUFFER, sizeof(quad), quad, quadVertices);
     if (FAILED(hr)) return hr;
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    return CreateBuffer(device, sizeof(indices), D3D11_USAGE_IMMUTABLE, D3D11_BIND_INDEX_BUFFER,
-                        0, indices, quadIndices);
+    return CreateImmutableBuffer(device, D3D11_BIND_INDEX_BUFFER, sizeof(indices), indices,
+                                 quadIndices);
 }
 
 bool PanelRenderer::Reserve(unsigned vertices, unsigned indices)
 {
-    ID3D11Device* device = host->Device();
+    ID3D11Device* device = services.Device();
     if (vertices > vertexCapacity || !vertexBuffer) {
         vertexBuffer.Reset();
         vertexCapacity = 0;
-        if (FAILED(CreateBuffer(device, vertices * sizeof(NTVERTEX), D3D11_USAGE_DYNAMIC,
-                                D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, nullptr,
-                                vertexBuffer)))
+        if (FAILED(CreateDynamicBuffer(device, D3D11_BIND_VERTEX_BUFFER,
+                                       vertices * sizeof(NTVERTEX), vertexBuffer)))
             return false;
         vertexCapacity = vertices;
     }
     if (indices > indexCapacity || !indexBuffer) {
         indexBuffer.Reset();
         indexCapacity = 0;
-        if (FAILED(CreateBuffer(device, indices * sizeof(uint16_t), D3D11_USAGE_DYNAMIC,
-                                D3D11_BIND_INDEX_BUFFER, D3D11_CPU_ACCESS_WRITE, nullptr,
-                                indexBuffer)))
+        if (FAILED(CreateDynamicBuffer(device, D3D11_BIND_INDEX_BUFFER,
+                                       indices * sizeof(uint16_t), indexBuffer)))
             return false;
         indexCapacity = indices;
     }
@@ -136,23 +135,23 @@ D3D11Surface* PanelRenderer::PictureOf(SURFHANDLE* surfaces, const MESHGROUP& gr
     D3D11Surface* picture = nullptr;
     mfd = index >= kFirstMfdIndex;
     if (mfd) {
-        picture = host->MfdSurface(int(index - kFirstMfdIndex));
+        picture = SurfaceOf(services.MfdSurface(int(index - kFirstMfdIndex)));
     } else if (surfaces != nullptr) {
         // The array's length is the host's contract; its entries are checked.
         picture = SurfaceOf(surfaces[index]);
     }
-    if (picture == nullptr || !manager->IsHeldSurface(picture)) return nullptr;
+    if (picture == nullptr || !manager.Registry().IsHeldSurface(picture)) return nullptr;
     return picture;
 }
 
 bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* groups,
                                       unsigned groupCount, const MATRIX3& transform)
 {
-    ID3D11DeviceContext* context = host->Context();
-    const SharedStates* shared = host->Shared();
+    ID3D11DeviceContext* context = services.Context();
+    const SharedStates* shared = services.Shared();
     if (context == nullptr || shared == nullptr || !vertexShader || !overlayShader) return true;
-    const SurfaceLayer layer = host->Layer();
-    const SurfaceSettings settings = host->Settings();
+    const SurfaceLayer layer = services.Layer();
+    const SurfaceSettings settings = SurfaceSettingsOf(services.Items());
 
     SetWindowViewport(context, layer);
     context->IASetInputLayout(layout.Get());
@@ -163,7 +162,7 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
     context->OMSetBlendState(shared->blendAlphaRGB.Get(), nullptr, 0xFFFFFFFF);
     context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
     context->RSSetState(shared->rasterSolidCullBack.Get());
-    ID3D11RenderTargetView* target = host->MainTarget();
+    ID3D11RenderTargetView* target = services.MainTarget();
     context->OMSetRenderTargets(1, &target, nullptr);
 
     const std::array<float, 16> matrix = PanelMatrix(transform.m11, transform.m13, transform.m22,
@@ -225,13 +224,13 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
 void PanelRenderer::ComposeLayer(unsigned layerAccesses)
 {
     if (layerAccesses == 0) return;
-    ID3D11DeviceContext* context = host->Context();
-    const SharedStates* shared = host->Shared();
-    const SurfaceLayer layer = host->Layer();
+    ID3D11DeviceContext* context = services.Context();
+    const SharedStates* shared = services.Shared();
+    const SurfaceLayer layer = services.Layer();
     if (context == nullptr || shared == nullptr || layer.view == nullptr || !gdiShader) return;
 
     SetWindowViewport(context, layer);
-    ID3D11RenderTargetView* target = host->MainTarget();
+    ID3D11RenderTargetView* target = services.MainTarget();
     context->OMSetRenderTargets(1, &target, nullptr);
     const std::array<float, 16> matrix = BlitMatrix();
     context->UpdateSubresource(shared->matrixBuffer.Get(), 0, nullptr, matrix.data(), 0, 0);

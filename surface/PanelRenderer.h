@@ -5,7 +5,7 @@
 // Host thread, inside the render callback (with the render thread parked in two-thread mode).
 #pragma once
 
-#include "surface/SurfaceHost.h"
+#include "client/Services.h"
 #include "surface/SurfaceRules.h"
 
 #include <d3d11.h>
@@ -20,7 +20,7 @@ class TextureManager;
 
 class PanelRenderer {
 public:
-    PanelRenderer(SurfaceHost* host, TextureManager* manager);
+    PanelRenderer(Services& services, TextureManager& manager);
     ~PanelRenderer();
 
     // Shaders, input layout, the dynamic buffers and the layer quad.
@@ -47,8 +47,8 @@ private:
     // The picture of a group; none when the group is to be skipped. `mfd` tells MFD groups.
     D3D11Surface* PictureOf(SURFHANDLE* surfaces, const MESHGROUP& group, bool& mfd);
 
-    SurfaceHost* host;         // borrowed
-    TextureManager* manager;   // borrowed
+    Services& services;
+    TextureManager& manager;
     ComPtr<ID3D11InputLayout> layout;
     ComPtr<ID3D11VertexShader> vertexShader;
     ComPtr<ID3D11PixelShader> overlayShader;

@@ -1,6 +1,6 @@
 // The real Corvane.dll under the reference host: registration, device, configuration file,
 // render window, keys, popups, two runs, refused registration, and the effect convention.
-#include "tests/client/CorvaneRun.h"
+#include "tests/support/CorvaneRun.h"
 #include "tests/support/PngImage.h"
 
 #include <gtest/gtest.h>

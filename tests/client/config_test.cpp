@@ -2,6 +2,7 @@
 // in-memory item file that keeps its lines in order the way the host's file does.
 #include "client/ConfigFile.h"
 #include "client/ConfigItems.h"
+#include "surface/SurfaceSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -296,28 +297,30 @@ TEST(ConfigFile, NoFileCanBeMadeKeepsTheDefaultsInMemory)
 
 TEST(ConfigApply, DerivedValuesOfTheItems)
 {
-    ConfigSettings s;
-    SetDefaultItems(s.items, kDetected);
-    s.items.selectedAAMode = 1;
-    s.items.threading = 1;
-    s.items.mfdTransparency = 45;
-    s.items.meshMipMaps = 1;
-    s.items.meshTextureFilter = 3;
-    s.items.planetTextureFilter = 0;
-    s.items.meshBumpMaps = 7;
-    ApplyItems(s, [](int count, int quality) { return count == 4 && quality == 0; });
+    ConfigItems items;
+    SetDefaultItems(items, kDetected);
+    items.selectedAAMode = 1;
+    items.threading = 1;
+    items.mfdTransparency = 45;
+    items.meshMipMaps = 1;
+    items.meshTextureFilter = 3;
+    items.planetTextureFilter = 0;
+    items.meshBumpMaps = 7;
+    const ClientSettings s =
+        ClientSettingsOf(items, [](int count, int quality) { return count == 4 && quality == 0; });
+    const SurfaceSettings surface = SurfaceSettingsOf(items);
     EXPECT_EQ(s.sampleCount, 4);
     EXPECT_EQ(s.sampleQuality, 0);
     EXPECT_TRUE(s.threaded);
-    EXPECT_FLOAT_EQ(s.mfdTransparency, 0.45f);
-    EXPECT_EQ(s.meshMipLevels, 4);
+    EXPECT_FLOAT_EQ(surface.mfdTransparency, 0.45f);
+    EXPECT_EQ(surface.meshMipLevels, 4);
     EXPECT_EQ(s.meshFilter, kFilterAnisotropic);
     EXPECT_EQ(s.meshAnisotropy, 8u);
     EXPECT_EQ(s.planetFilter, kFilterPoint);
     EXPECT_EQ(s.planetAnisotropy, 1u);
-    EXPECT_TRUE(s.normalMaps);
-    EXPECT_TRUE(s.bumpMaps);
-    EXPECT_FALSE(s.specularMaps);
+    EXPECT_TRUE(surface.normalMaps);
+    EXPECT_TRUE(surface.bumpMaps);
+    EXPECT_FALSE(surface.specularMaps);
     EXPECT_FALSE(s.preloadTiles);
 }
 
@@ -331,13 +334,14 @@ TEST(ConfigApply, UnsupportedOrMissingModeFallsBackToOneSample)
     foreign[1] = AAModeEntry{"CSAA x16Q", 8, 16};
     const Case cases[] = {{foreign, 1}, {kDetected, 5}, {kDetected, -2}, {{}, 0}};
     for (const Case& c : cases) {
-        ConfigSettings s;
-        s.items.aaModes = c.modes;
-        s.items.selectedAAMode = c.selected;
-        ApplyItems(s, [](int count, int quality) { return count == 1 || (count == 4 && quality == 0); });
+        ConfigItems items;
+        items.aaModes = c.modes;
+        items.selectedAAMode = c.selected;
+        const ClientSettings s = ClientSettingsOf(
+            items, [](int count, int quality) { return count == 1 || (count == 4 && quality == 0); });
         EXPECT_EQ(s.sampleCount, 1) << c.selected;
         EXPECT_EQ(s.sampleQuality, 0) << c.selected;
-        EXPECT_EQ(s.items.selectedAAMode, 0) << c.selected;
+        EXPECT_EQ(items.selectedAAMode, 0) << c.selected;
     }
 }
 
@@ -354,12 +358,11 @@ TEST(ConfigApply, FilterValuesOutsideTheTableKeepTheAnisotropy)
 
 TEST(ConfigApply, ZeroRenderSizeIsTakenAsOne)
 {
-    ConfigSettings s;
-    SetRenderSize(s, 1280, 0);
-    EXPECT_EQ(s.renderHeight, 1u);
+    RenderSize s = RenderSizeOf(1280, 0);
+    EXPECT_EQ(s.height, 1u);
     EXPECT_FLOAT_EQ(s.aspect, 1280.0f);
-    SetRenderSize(s, 0, 0);
+    s = RenderSizeOf(0, 0);
     EXPECT_FLOAT_EQ(s.aspect, 1.0f);
-    SetRenderSize(s, 1280, 720);
+    s = RenderSizeOf(1280, 720);
     EXPECT_FLOAT_EQ(s.aspect, 16.0f / 9.0f);
 }

@@ -1,6 +1,6 @@
 // The scene under the reference host: the frame is cleared to the sky colour of the proxy
 // body's atmosphere, read back pixel by pixel from the host's screenshots.
-#include "tests/client/CorvaneRun.h"
+#include "tests/support/CorvaneRun.h"
 #include "tests/support/PngImage.h"
 
 #include <gtest/gtest.h>

@@ -1,18 +1,13 @@
-// SketchpadCheckModule.cpp: CorvaneSketchpadCheck.dll, the real Corvane client with its
-// surface, sketchpad and drawing-tool callbacks routed to the texture manager and the
-// sketchpads (the routing the client's own callbacks are to get). MFD 10 stands in for the
-// virtual cockpit's head-up display. After frame 3 it reads back MFD 0, MFD 10 and the back
-// buffer's 2D layer and logs how many pixels the host's drawing made green, and how many pads
-// of each kind that frame opened.
+// SketchpadCheckModule.cpp: CorvaneSketchpadCheck.dll, the real Corvane client with MFD 10
+// standing in for the virtual cockpit's head-up display. After frame 3 it reads back MFD 0,
+// MFD 10 and the back buffer's 2D layer and logs how many pixels the host's drawing made green,
+// and how many pads of each kind that frame opened.
 #include "client/Corvane.h"
-#include "client/SharedStates.h"
+#include "client/CorvaneServices.h"
 #include "scene/Scene.h"
-#include "sketchpad/ClientPadHost.h"
 #include "sketchpad/D3D11Pad.h"
 #include "sketchpad/GDIPad.h"
-#include "surface/ClientSurfaceHost.h"
 #include "surface/D3D11Surface.h"
-#include "surface/TextureManager.h"
 
 #include <cstdio>
 #include <new>
@@ -50,35 +45,10 @@ class SketchpadCheckClient : public Corvane {
 public:
     using Corvane::Corvane;
 
-    ~SketchpadCheckClient() override { ReleaseClientFontCache(); }
-
-    HWND clbkCreateRenderWindow() override
-    {
-        HWND window = Corvane::clbkCreateRenderWindow();
-        if (!gDevice || !gShared) return window;
-        // Made here only while the client does not make them itself.
-        ownManagers = gTextureManager == nullptr;
-        if (ownManagers && FAILED(CreateClientTextureManager())) {
-            vdxWriteLog("sketchpad check: no blit pipeline");
-        }
-        if (!D3D11Pad::EffectComplete() && FAILED(CreateClientSketchpadResources())) {
-            vdxWriteLog("sketchpad check: no pad effects");
-        }
-        return window;
-    }
-
-    void clbkDestroyRenderWindow(bool fastClose) override
-    {
-        ReleaseClientSketchpadResources();
-        if (ownManagers) ReleaseClientSurfaceManagers();
-        ownManagers = false;
-        Corvane::clbkDestroyRenderWindow(fastClose);
-    }
-
     void RenderFrame() override
     {
         gpuPads = gdiPads = 0;
-        NoteClientHudSurface(GetMFDSurface(10));
+        GetServices().NoteHudSurface(GetMFDSurface(10));
         Corvane::RenderFrame();
         if (++frames != 3) return;
         const SURFHANDLE first = GetMFDSurface(0);
@@ -93,45 +63,15 @@ public:
         vdxWriteLog(line);
     }
 
-    // --- surfaces: the texture manager --------------------------------------------------------
-    SURFHANDLE MakeSurface(unsigned width, unsigned height) override
-    {
-        return gTextureManager ? HandleOf(gTextureManager->CreateSurface(width, height)) : nullptr;
-    }
-    bool DropSurface(SURFHANDLE surface) override
-    {
-        return gTextureManager && gTextureManager->ReleaseSurface(SurfaceOf(surface));
-    }
-    bool FillWhole(SURFHANDLE surface, uint32_t colour) override
-    {
-        return gTextureManager && gTextureManager->FillSurface(SurfaceOf(surface), colour);
-    }
-
-    // --- sketchpads and tools ---------------------------------------------------------------
     vdx::Sketchpad* OpenSketchpad(SURFHANDLE surface) override
     {
-        vdx::Sketchpad* pad = ClientOpenSketchpad(surface);
+        vdx::Sketchpad* pad = Corvane::OpenSketchpad(surface);
         gpuPads += dynamic_cast<D3D11Pad*>(pad) != nullptr;
         gdiPads += dynamic_cast<GDIPad*>(pad) != nullptr;
         return pad;
     }
-    void CloseSketchpad(vdx::Sketchpad* pad) override { ClientCloseSketchpad(pad); }
-    vdx::Font* MakeFont(int height, bool proportional, const char* face, vdx::FontStyle style,
-                        int orientation) const override
-    {
-        return ClientMakeFont(height, proportional, face, style, orientation);
-    }
-    void DropFont(vdx::Font* font) const override { ClientDropFont(font); }
-    vdx::Pen* MakePen(int style, int width, uint32_t colour) const override
-    {
-        return ClientMakePen(style, width, colour);
-    }
-    void DropPen(vdx::Pen* pen) const override { ClientDropPen(pen); }
-    vdx::Brush* MakeBrush(uint32_t colour) const override { return ClientMakeBrush(colour); }
-    void DropBrush(vdx::Brush* brush) const override { ClientDropBrush(brush); }
 
 private:
-    bool ownManagers = false;
     int frames = 0;
     int gpuPads = 0;
     int gdiPads = 0;

@@ -122,10 +122,10 @@ TEST_F(D3D11PadTest, ShapesBlendColourOnlyAndKeepTheTargetsAlpha)
 {
     TestPadHost& host = PadTestHost();
     Canvas canvas;
-    ASSERT_HRESULT_SUCCEEDED(MakeCanvas(host.device.Get(), 32, 32, canvas));
+    ASSERT_HRESULT_SUCCEEDED(corvane::test::MakeCanvas(host.device.Get(), 32, 32, true, canvas));
     host.Clear(canvas, 0x40000000u);  // alpha 0x40 that no draw may change
     {
-        D3D11Pad pad(&host, nullptr, canvas.Target());
+        D3D11Pad pad(&host, nullptr, TargetOf(canvas));
         pad.SelectBrush(tools.brush.get());
         pad.DrawRectangle(0, 0, 32, 32);
         vdx::Pen* halfRed = MakePen(1, 1, 0x800000FFu);  // red at alpha 0x80 over green
@@ -201,7 +201,7 @@ TEST_F(D3D11PadTest, EllipsesFillTheirRectangle)
 TEST_F(D3D11PadTest, ConcavePolygonAndFortyPointsGrowTheVertexBuffer)
 {
     TestPadHost& host = PadTestHost();
-    ASSERT_HRESULT_SUCCEEDED(D3D11Pad::GlobalInit(&host));  // buffers at their first size
+    ASSERT_HRESULT_SUCCEEDED(host.RemakePadEffect());  // buffers at their first size
     EXPECT_EQ(D3D11Pad::VertexCapacity(), 34u);
     EXPECT_EQ(D3D11Pad::IndexCapacity(), 96u);
 
@@ -301,10 +301,10 @@ TEST_F(D3D11PadTest, PixelsAreWrittenRawInsideTheTargetOnly)
 {
     TestPadHost& host = PadTestHost();
     Canvas canvas;
-    ASSERT_HRESULT_SUCCEEDED(MakeCanvas(host.device.Get(), 16, 8, canvas));
+    ASSERT_HRESULT_SUCCEEDED(corvane::test::MakeCanvas(host.device.Get(), 16, 8, true, canvas));
     host.Clear(canvas, 0xFF101010u);
     {
-        D3D11Pad pad(&host, nullptr, canvas.Target());
+        D3D11Pad pad(&host, nullptr, TargetOf(canvas));
         pad.SetDrawingOrigin(5, 5);              // not applied to pixels
         pad.DrawPixel(0, 0, 0x000000FFu);        // red, alpha 0 written as 0
         pad.DrawPixel(3, 4, 0x80FF0000u);        // blue at alpha 0x80

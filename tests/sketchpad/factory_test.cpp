@@ -66,7 +66,7 @@ TEST_F(FactoryTest, ModesGiveThePadsTheyName)
     for (const auto& c : cases) {
         SetUp();
         host.twoThreaded = true;
-        host.mode = c.mode;
+        host.items.sketchpadMode = c.mode;
         host.hud = c.hudDrawn ? kHud : nullptr;
         vdx::Sketchpad* pad = OpenSketchpad(host, c.surface);
         const std::string name = "mode " + std::to_string(c.mode) + " surface " +
@@ -90,7 +90,7 @@ TEST_F(FactoryTest, ModesGiveThePadsTheyName)
 
 TEST_F(FactoryTest, SingleThreadedPadsTakeNoLock)
 {
-    host.mode = 2;
+    host.items.sketchpadMode = 2;
     vdx::Sketchpad* pad = OpenSketchpad(host, kSurface);
     EXPECT_EQ(KindOf(pad), Kind::Gpu);
     EXPECT_EQ(host.lockEntries, 0);
@@ -102,7 +102,7 @@ TEST_F(FactoryTest, SingleThreadedPadsTakeNoLock)
 
 TEST_F(FactoryTest, TheClientsOwnPadsAreGpuPadsInEveryMode)
 {
-    host.mode = 0;
+    host.items.sketchpadMode = 0;
     host.hud = kHud;
     for (SURFHANDLE s : {SURFHANDLE(nullptr), kSurface, kFileTexture}) {
         vdx::Sketchpad* pad = OpenGpuSketchpad(host, s);
@@ -123,7 +123,7 @@ TEST_F(FactoryTest, BothPadsDrawOnTheLayerAndOnSurfaces)
     } cases[] = {{1, nullptr, Kind::Gpu}, {0, nullptr, Kind::Gdi}, {2, kSurface, Kind::Gpu},
                  {1, kSurface, Kind::Gdi}};
     for (const auto& c : cases) {
-        host.mode = c.mode;
+        host.items.sketchpadMode = c.mode;
         host.hud = kHud;
         Canvas& canvas = c.surface ? *host.surfaces[c.surface] : host.layer;
         host.Clear(canvas, 0xFF000000u);

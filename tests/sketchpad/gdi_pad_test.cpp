@@ -19,7 +19,7 @@ public:
     GdiCanvas()
     {
         TestPadHost& host = PadTestHost();
-        EXPECT_HRESULT_SUCCEEDED(MakeCanvas(host.device.Get(), 64, 48, canvas));
+        EXPECT_HRESULT_SUCCEEDED(corvane::test::MakeCanvas(host.device.Get(), 64, 48, true, canvas));
         host.Clear(canvas, 0xFF000000u);
         ID3D11RenderTargetView* none = nullptr;
         host.context->OMSetRenderTargets(1, &none, nullptr);

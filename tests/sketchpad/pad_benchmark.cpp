@@ -66,7 +66,7 @@ int main()
 {
     TestPadHost& host = PadTestHost();
     Canvas canvas;
-    if (FAILED(MakeCanvas(host.device.Get(), kSize, kSize, canvas)) || !D3D11Pad::EffectComplete()) {
+    if (FAILED(corvane::test::MakeCanvas(host.device.Get(), kSize, kSize, true, canvas)) || !D3D11Pad::EffectComplete()) {
         std::printf("no device or no pad effect\n");
         return 1;
     }
@@ -79,7 +79,7 @@ int main()
         std::function<void(int)> page;
     } pads[] = {
         {"D3D11Pad", [&](int page) {
-             D3D11Pad pad(&host, nullptr, canvas.Target());
+             D3D11Pad pad(&host, nullptr, TargetOf(canvas));
              DrawPage(pad, font, pen, brush, page);
          }},
         {"GDIPad", [&](int page) {
@@ -109,7 +109,6 @@ int main()
     DropPen(pen);
     DropBrush(brush);
     ReleaseFontCache();
-    D3D11Text::GlobalExit();
-    D3D11Pad::GlobalExit();
+    host.ReleaseEffects();
     return 0;
 }

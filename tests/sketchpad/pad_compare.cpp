@@ -69,10 +69,10 @@ Picture DrawWithD3D11Pad(const Scene& scene, uint32_t w, uint32_t h)
 {
     TestPadHost& host = PadTestHost();
     Canvas canvas;
-    EXPECT_HRESULT_SUCCEEDED(MakeCanvas(host.device.Get(), w, h, canvas));
+    EXPECT_HRESULT_SUCCEEDED(corvane::test::MakeCanvas(host.device.Get(), w, h, true, canvas));
     host.Clear(canvas, 0xFF000000u);
     {
-        D3D11Pad pad(&host, kCanvasHandle, canvas.Target());
+        D3D11Pad pad(&host, kCanvasHandle, TargetOf(canvas));
         scene(pad);
     }
     return ReadPicture(host, canvas);
@@ -82,7 +82,7 @@ Picture DrawWithGDIPad(const Scene& scene, uint32_t w, uint32_t h)
 {
     TestPadHost& host = PadTestHost();
     Canvas canvas;
-    EXPECT_HRESULT_SUCCEEDED(MakeCanvas(host.device.Get(), w, h, canvas));
+    EXPECT_HRESULT_SUCCEEDED(corvane::test::MakeCanvas(host.device.Get(), w, h, true, canvas));
     host.Clear(canvas, 0xFF000000u);
     ID3D11RenderTargetView* none = nullptr;
     host.context->OMSetRenderTargets(1, &none, nullptr);

@@ -1,7 +1,7 @@
 // The sketchpads under the reference host: its MFDs and HUD (every sketchpad operation, the
 // host's text boxes and polygon lists included) drawn through CorvaneSketchpadCheck.dll in
 // each sketchpad mode, with the pads each mode gives and the pixels they drew.
-#include "tests/client/CorvaneRun.h"
+#include "tests/support/CorvaneRun.h"
 
 #include <gtest/gtest.h>
 

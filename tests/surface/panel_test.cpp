@@ -3,7 +3,7 @@
 // composed over the frame only when it was used.
 #include "surface/PanelRenderer.h"
 #include "surface/TextureManager.h"
-#include "surface_fixture.h"
+#include "tests/support/TestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,9 @@
 #include <vector>
 
 namespace {
+
+using corvane::test::ReadPixels;
+using corvane::test::TestServices;
 
 constexpr uint32_t kW = 64, kH = 48;
 constexpr uint32_t kBackground = 0xFF202020u;
@@ -40,12 +43,12 @@ protected:
     void SetUp() override
     {
         ASSERT_HRESULT_SUCCEEDED(host.Create(kW, kH));
-        manager = std::make_unique<TextureManager>(&host);
+        manager = std::make_unique<TextureManager>(host);
         ASSERT_HRESULT_SUCCEEDED(manager->CreateBlitPipeline());
-        panels = std::make_unique<PanelRenderer>(&host, manager.get());
+        panels = std::make_unique<PanelRenderer>(host, *manager);
         ASSERT_HRESULT_SUCCEEDED(panels->Create());
         const float background[4] = {0x20 / 255.0f, 0x20 / 255.0f, 0x20 / 255.0f, 1.0f};
-        host.context->ClearRenderTargetView(host.mainTarget.Get(), background);
+        host.context->ClearRenderTargetView(host.main.view.Get(), background);
     }
 
     // A surface of one colour with alpha 255 (fills write alpha 0, so it comes from a bitmap).
@@ -53,7 +56,7 @@ protected:
     {
         std::vector<uint32_t> bits(16 * 16, colour | 0xFF000000u);
         HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, bits.data());
-        D3D11Surface* s = manager->CreateSurfaceFromBitmap(bitmap);
+        D3D11Surface* s = manager->Registry().CreateSurfaceFromBitmap(bitmap);
         DeleteObject(bitmap);
         EXPECT_NE(s, nullptr);
         return s;
@@ -61,10 +64,10 @@ protected:
 
     std::vector<uint32_t> Frame()
     {
-        return ReadPixels(host.device.Get(), host.context.Get(), host.mainTexture.Get());
+        return ReadPixels(host.device.Get(), host.context.Get(), host.main.texture.Get());
     }
 
-    TestSurfaceHost host;
+    TestServices host;
     std::unique_ptr<TextureManager> manager;
     std::unique_ptr<PanelRenderer> panels;
 };
@@ -72,13 +75,13 @@ protected:
 TEST_F(Panels, GroupsLandWhereTheTransformPutsThem)
 {
     D3D11Surface* released = Opaque(0x00FFFFu);
-    ASSERT_TRUE(manager->ReleaseSurface(released));  // still in memory, no longer held
+    ASSERT_TRUE(manager->Registry().ReleaseSurface(released));  // still in memory, no longer held
     SURFHANDLE surfaces[4] = {HandleOf(Opaque(0xFF0000u)), nullptr, HandleOf(Opaque(0x0000FFu)),
                               HandleOf(released)};
-    D3D11Surface* mfd = manager->CreateSurface(16, 16);
-    ASSERT_TRUE(manager->FillSurface(mfd, 0xFF00FF00u));  // alpha 0: the MFD's own alpha is ignored
-    host.mfds[0] = mfd;
-    host.settings.mfdTransparency = 1.0f;
+    D3D11Surface* mfd = manager->Registry().CreateSurface(16, 16);
+    ASSERT_TRUE(manager->Operations().FillSurface(mfd, 0xFF00FF00u));  // alpha 0: the MFD's own alpha is ignored
+    host.mfds[0] = HandleOf(mfd);
+    host.items.mfdTransparency = 100;
 
     // Panel pixel (x, y) -> window pixel (x + 8, y + 4).
     PanelQuad red(0, 0, 8, 8, 0);
@@ -112,10 +115,10 @@ TEST_F(Panels, GroupsLandWhereTheTransformPutsThem)
 
 TEST_F(Panels, MfdTransparencyAndSmallGroups)
 {
-    D3D11Surface* mfd = manager->CreateSurface(16, 16);
-    ASSERT_TRUE(manager->FillSurface(mfd, 0xFFFFFFFFu));
-    host.mfds[0] = mfd;
-    host.settings.mfdTransparency = 0.5f;
+    D3D11Surface* mfd = manager->Registry().CreateSurface(16, 16);
+    ASSERT_TRUE(manager->Operations().FillSurface(mfd, 0xFFFFFFFFu));
+    host.mfds[0] = HandleOf(mfd);
+    host.items.mfdTransparency = 50;
 
     // A three-vertex MFD group: drawn, but its vertices are not patched.
     PanelQuad triangle(0, 0, 16, 16, int32_t(0xFFFFFFF5u));
@@ -136,13 +139,13 @@ TEST_F(Panels, MfdTransparencyAndSmallGroups)
 TEST_F(Panels, LayerIsComposedOnlyWhenUsed)
 {
     const float black[4] = {0, 0, 0, 1};
-    host.context->ClearRenderTargetView(host.layerTarget.Get(), black);
+    host.context->ClearRenderTargetView(host.layer.view.Get(), black);
     D3D11Surface* white = Opaque(0xFFFFFFu);
-    ASSERT_TRUE(manager->Blit(nullptr, 10, 10, white, 0));
+    ASSERT_TRUE(manager->Operations().Blit(nullptr, 10, 10, white, 0));
 
     panels->ComposeLayer(0);
     EXPECT_EQ(Frame(), std::vector<uint32_t>(kW * kH, kBackground)) << "nothing drawn";
-    std::vector<uint32_t> layer = ReadPixels(host.device.Get(), host.context.Get(), host.layerTexture.Get());
+    std::vector<uint32_t> layer = ReadPixels(host.device.Get(), host.context.Get(), host.layer.texture.Get());
     EXPECT_EQ(layer[12 * kW + 12], 0xFFFFFFFFu) << "and the layer keeps its picture";
 
     panels->ComposeLayer(1);
@@ -151,7 +154,7 @@ TEST_F(Panels, LayerIsComposedOnlyWhenUsed)
     EXPECT_EQ(px[25 * kW + 25] & 0x00FFFFFFu, 0xFFFFFFu);
     EXPECT_EQ(px[5 * kW + 5] & 0x00FFFFFFu, 0x202020u) << "black in the layer leaves the frame";
     EXPECT_EQ(px[30 * kW + 30] & 0x00FFFFFFu, 0x202020u);
-    layer = ReadPixels(host.device.Get(), host.context.Get(), host.layerTexture.Get());
+    layer = ReadPixels(host.device.Get(), host.context.Get(), host.layer.texture.Get());
     EXPECT_EQ(layer, std::vector<uint32_t>(kW * kH, 0xFF000000u)) << "cleared for the next frame";
 }
 

@@ -3,7 +3,7 @@
 // file textures turned into GDI-capable surfaces; the extended maps with their switches, the
 // bump map converted to a BC1 normal map, and GDI access with its lock.
 #include "surface/TextureManager.h"
-#include "surface_fixture.h"
+#include "tests/support/TestDevice.h"
 
 #include "platform/dds/dds_writer.h"
 #include "platform/dds/image_codec.h"
@@ -19,6 +19,9 @@
 #include <vector>
 
 namespace {
+
+using corvane::test::ReadPixels;
+using corvane::test::TestServices;
 
 using dds::DdsLayout;
 
@@ -59,8 +62,8 @@ protected:
     void SetUp() override
     {
         ASSERT_HRESULT_SUCCEEDED(host.Create(64, 48));
-        host.settings.meshMipLevels = 0;
-        manager = std::make_unique<TextureManager>(&host);
+        host.items.meshMipMaps = 2;  // the full chain
+        manager = std::make_unique<TextureManager>(host);
         ASSERT_HRESULT_SUCCEEDED(manager->CreateBlitPipeline());
         CreateDirectoryA("Textures", nullptr);
     }
@@ -100,7 +103,7 @@ protected:
         return false;
     }
 
-    TestSurfaceHost host;
+    TestServices host;
     std::unique_ptr<TextureManager> manager;
 };
 
@@ -111,19 +114,19 @@ protected:
 TEST_F(Textures, SharedTexturesAreLoadedOnceAndNeverReleased)
 {
     WriteDds("Textures\\shared.dds", DdsLayout::A8R8G8B8, Picture(8, 8, 255), 1);
-    D3D11Surface* first = manager->LoadTexture("shared.dds", kTextureShared);
+    D3D11Surface* first = manager->Loader().LoadTexture("shared.dds", kTextureShared);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->Texture(), nullptr);
-    EXPECT_EQ(manager->LoadTexture("shared.dds", kTextureShared), first);
-    EXPECT_EQ(manager->LoadTexture("shared.dds", 0), first) << "a plain load finds the shared one";
+    EXPECT_EQ(manager->Loader().LoadTexture("shared.dds", kTextureShared), first);
+    EXPECT_EQ(manager->Loader().LoadTexture("shared.dds", 0), first) << "a plain load finds the shared one";
     EXPECT_EQ(host.splash.size(), 1u);
     EXPECT_TRUE(Reported("Loading texture: Textures\\shared.dds", 1));
-    EXPECT_TRUE(manager->IsSharedTexture(first));
-    EXPECT_FALSE(manager->IsSurface(first));
-    EXPECT_FALSE(manager->ReleaseSurface(first));
-    EXPECT_TRUE(manager->IsSharedTexture(first));
+    EXPECT_TRUE(manager->Registry().IsSharedTexture(first));
+    EXPECT_FALSE(manager->Registry().IsSurface(first));
+    EXPECT_FALSE(manager->Registry().ReleaseSurface(first));
+    EXPECT_TRUE(manager->Registry().IsSharedTexture(first));
 
-    D3D11Surface* plain = manager->LoadTexture("shared.dds", 8 | 1);  // only the value 8 counts
+    D3D11Surface* plain = manager->Loader().LoadTexture("shared.dds", 8 | 1);  // only the value 8 counts
     EXPECT_EQ(plain, first);
 }
 
@@ -147,20 +150,20 @@ TEST_F(Textures, MissingAndUnreadableFilesGiveASurfaceWithoutTexture)
                                     std::string("three.dds"), std::string("picture.dds"),
                                     std::string("truncated.dds"), std::string("thirty.dds"), longName}) {
         host.splash.clear();
-        D3D11Surface* s = manager->LoadTexture(name.c_str(), 0);
+        D3D11Surface* s = manager->Loader().LoadTexture(name.c_str(), 0);
         ASSERT_NE(s, nullptr) << name;
         EXPECT_EQ(s->Texture(), nullptr) << name;
         EXPECT_EQ(s->GetShaderView(), nullptr) << name;
-        EXPECT_FALSE(manager->IsSurface(s)) << name;
+        EXPECT_FALSE(manager->Registry().IsSurface(s)) << name;
         ASSERT_EQ(host.splash.size(), 1u) << name;
         EXPECT_EQ(host.splash[0].second, 2u) << name;
         EXPECT_EQ(host.splash[0].first.rfind("Texture not found: Textures\\" + name.substr(0, 20), 0), 0u)
             << host.splash[0].first;
         EXPECT_LT(host.splash[0].first.size(), 256u);
         // The host may drop it: it waits its five frames like any other.
-        const size_t pending = manager->PendingReleaseCount();
-        EXPECT_TRUE(manager->ReleaseSurface(s));
-        EXPECT_EQ(manager->PendingReleaseCount(), pending + 1);
+        const size_t pending = manager->Registry().PendingReleaseCount();
+        EXPECT_TRUE(manager->Registry().ReleaseSurface(s));
+        EXPECT_EQ(manager->Registry().PendingReleaseCount(), pending + 1);
     }
 }
 
@@ -172,7 +175,7 @@ TEST_F(Textures, AlphaFormatAndLevelsFollowTheFile)
                           {"r5g6b5.dds", DdsLayout::R5G6B5, false},    {"l8.dds", DdsLayout::L8, false}};
     for (const Case& c : cases) {
         WriteDds(std::string("Textures\\") + c.name, c.layout, Picture(16, 16, 200), 0);
-        D3D11Surface* s = manager->LoadTexture(c.name, 0);
+        D3D11Surface* s = manager->Loader().LoadTexture(c.name, 0);
         ASSERT_NE(s->Texture(), nullptr) << c.name;
         EXPECT_EQ(s->AlphaFormat(), c.alpha) << c.name;
         EXPECT_TRUE(s->FromFile());
@@ -181,20 +184,20 @@ TEST_F(Textures, AlphaFormatAndLevelsFollowTheFile)
 
     // A file with the full chain of 5 levels, loaded by each "Mesh mip maps" setting.
     WriteDds("Textures\\chain.dds", DdsLayout::A8R8G8B8, Picture(16, 16, 255), 0);
-    struct Levels { int setting; UINT levels; };
-    for (const Levels& l : {Levels{1, 1}, Levels{4, 4}, Levels{0, 5}}) {
-        host.settings.meshMipLevels = l.setting;
-        D3D11Surface* s = manager->LoadTexture("chain.dds", 0);
+    struct Levels { int item; UINT levels; };
+    for (const Levels& l : {Levels{0, 1}, Levels{1, 4}, Levels{2, 5}}) {
+        host.items.meshMipMaps = l.item;
+        D3D11Surface* s = manager->Loader().LoadTexture("chain.dds", 0);
         ASSERT_NE(s->Texture(), nullptr);
         D3D11_TEXTURE2D_DESC desc = {};
         s->Texture()->GetDesc(&desc);
-        EXPECT_EQ(desc.MipLevels, l.levels) << "setting " << l.setting;
+        EXPECT_EQ(desc.MipLevels, l.levels) << "item " << l.item;
         EXPECT_EQ(desc.Usage, D3D11_USAGE_IMMUTABLE);
     }
     // A file with one level, asked for the full chain: the levels are generated.
     WriteDds("Textures\\single.dds", DdsLayout::BC1, Picture(16, 16, 255), 1);
-    host.settings.meshMipLevels = 0;
-    D3D11Surface* single = manager->LoadTexture("single.dds", 0);
+    host.items.meshMipMaps = 2;  // the full chain
+    D3D11Surface* single = manager->Loader().LoadTexture("single.dds", 0);
     ASSERT_NE(single->Texture(), nullptr);
     D3D11_TEXTURE2D_DESC desc = {};
     single->Texture()->GetDesc(&desc);
@@ -209,14 +212,14 @@ TEST_F(Textures, DeviceContextOnAFileTextureShowsTheFilesPicture)
 {
     const dds::Rgba8Image picture = Picture(8, 8, 255);
     WriteDds("Textures\\panel.dds", DdsLayout::A8R8G8B8, picture, 0);
-    D3D11Surface* s = manager->LoadTexture("panel.dds", 0);
+    D3D11Surface* s = manager->Loader().LoadTexture("panel.dds", 0);
     ASSERT_NE(s->Texture(), nullptr);
-    ASSERT_TRUE(manager->SetColourKey(s, 0xFF00FF00u));
+    ASSERT_TRUE(manager->Registry().SetColourKey(s, 0xFF00FF00u));
 
     HDC dc = manager->AcquireDC(s);
     ASSERT_NE(dc, nullptr);
     EXPECT_FALSE(s->FromFile());
-    EXPECT_TRUE(manager->IsSurface(s)) << "the same handle";
+    EXPECT_TRUE(manager->Registry().IsSurface(s)) << "the same handle";
     EXPECT_TRUE(s->KeyEnabled());
     EXPECT_EQ(s->Name(), "Textures\\panel.dds");
     EXPECT_EQ(s->Size().width, 8u);
@@ -234,8 +237,8 @@ TEST_F(Textures, DeviceContextOnAFileTextureShowsTheFilesPicture)
             const uint32_t expected = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
             ASSERT_EQ(px[y * 8 + x], expected) << x << ", " << y;
         }
-    EXPECT_TRUE(manager->ReleaseSurface(s));
-    EXPECT_FALSE(manager->IsSurface(s));
+    EXPECT_TRUE(manager->Registry().ReleaseSurface(s));
+    EXPECT_FALSE(manager->Registry().IsSurface(s));
 }
 
 TEST_F(Textures, BlitFromACompressedFileTexture)
@@ -247,10 +250,10 @@ TEST_F(Textures, BlitFromACompressedFileTexture)
         flat.pixels[i + 2] = 0xFF;
     }
     WriteDds("Textures\\flat.dds", DdsLayout::BC1, flat, 0);
-    D3D11Surface* file = manager->LoadTexture("flat.dds", 0);
-    D3D11Surface* target = manager->CreateSurface(16, 16);
-    ASSERT_TRUE(manager->FillSurface(target, 0xFF000000u));
-    ASSERT_TRUE(manager->Blit(target, 4, 4, file, 0));
+    D3D11Surface* file = manager->Loader().LoadTexture("flat.dds", 0);
+    D3D11Surface* target = manager->Registry().CreateSurface(16, 16);
+    ASSERT_TRUE(manager->Operations().FillSurface(target, 0xFF000000u));
+    ASSERT_TRUE(manager->Operations().Blit(target, 4, 4, file, 0));
     EXPECT_FALSE(file->FromFile());
     const std::vector<uint32_t> px = Pixels(target);
     EXPECT_EQ(px[6 * 16 + 6] & 0x00FFFFFFu, 0x00FF00FFu);
@@ -261,12 +264,12 @@ TEST_F(Textures, RegionsBeyondTheLargestScratchBufferAreRefused)
 {
     // File textures may be wider than any surface the host can make.
     WriteDds("Textures\\wide.dds", DdsLayout::A8R8G8B8, Picture(10000, 4, 255), 1);
-    D3D11Surface* wide = manager->LoadTexture("wide.dds", 0);
+    D3D11Surface* wide = manager->Loader().LoadTexture("wide.dds", 0);
     ASSERT_NE(wide->Texture(), nullptr);
-    EXPECT_FALSE(manager->FillRect(wide, 0, 0, 10000, 4, 0xFF00FF00u));
-    EXPECT_FALSE(manager->BlitRect(wide, 0, 0, wide, 0, 0, 10000, 4, 0));
+    EXPECT_FALSE(manager->Operations().FillRect(wide, 0, 0, 10000, 4, 0xFF00FF00u));
+    EXPECT_FALSE(manager->Operations().BlitRect(wide, 0, 0, wide, 0, 0, 10000, 4, 0));
     EXPECT_TRUE(wide->FromFile()) << "refused before anything was converted";
-    EXPECT_TRUE(manager->FillRect(wide, 0, 0, 4000, 4, 0xFF00FF00u));
+    EXPECT_TRUE(manager->Operations().FillRect(wide, 0, 0, 4000, 4, 0xFF00FF00u));
     const std::vector<uint32_t> px = Pixels(wide);
     EXPECT_EQ(px[3999], 0x0000FF00u);
     EXPECT_EQ(px[4000] & 0x00FFFFFFu, 0x00000040u) << "the file's picture beyond the fill";
@@ -274,23 +277,23 @@ TEST_F(Textures, RegionsBeyondTheLargestScratchBufferAreRefused)
 
 TEST_F(Textures, TwoThreadModeConvertsFileTexturesInsideTheLock)
 {
-    host.settings.twoThreaded = true;
+    host.twoThreaded = true;
     WriteDds("Textures\\mesh.dds", DdsLayout::BC1, Picture(8, 8, 255), 0);
-    D3D11Surface* file = manager->LoadTexture("mesh.dds", 0);
-    D3D11Surface* target = manager->CreateSurface(8, 8);
-    ASSERT_TRUE(manager->Blit(target, 0, 0, file, 0));
+    D3D11Surface* file = manager->Loader().LoadTexture("mesh.dds", 0);
+    D3D11Surface* target = manager->Registry().CreateSurface(8, 8);
+    ASSERT_TRUE(manager->Operations().Blit(target, 0, 0, file, 0));
     EXPECT_EQ(host.lockEntries, 1) << "the exchange of the texture ran inside SceneLock";
     EXPECT_EQ(host.lockDepth, 0);
     EXPECT_FALSE(file->FromFile());
-    EXPECT_EQ(manager->QueuedOperationCount(), 2u) << "the conversion draw, then the blit";
-    manager->RunQueuedOperations();
-    EXPECT_EQ(manager->QueuedOperationCount(), 0u);
+    EXPECT_EQ(manager->Operations().QueuedOperationCount(), 2u) << "the conversion draw, then the blit";
+    manager->Operations().RunQueuedOperations();
+    EXPECT_EQ(manager->Operations().QueuedOperationCount(), 0u);
 }
 
 TEST_F(Textures, DeviceContextFailureLeavesTheLock)
 {
-    host.settings.twoThreaded = true;
-    D3D11Surface* s = manager->CreateSurface(8, 8);
+    host.twoThreaded = true;
+    D3D11Surface* s = manager->Registry().CreateSurface(8, 8);
     HDC first = manager->AcquireDC(s);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(host.lockDepth, 1);
@@ -321,20 +324,20 @@ TEST_F(Textures, ExtendedMapsFollowTheirSwitches)
     WriteDds("Textures\\hull.dds", DdsLayout::BC1, Picture(8, 8, 255), 0);
     WriteDds("Textures\\hull_norm.dds", DdsLayout::A8R8G8B8, Picture(8, 8, 255), 0);
     WriteDds("Textures\\hull_spec.dds", DdsLayout::BC3, Picture(8, 8, 128), 0);
-    D3D11Surface* hull = manager->LoadTexture("hull.dds", 0);
+    D3D11Surface* hull = manager->Loader().LoadTexture("hull.dds", 0);
     ASSERT_NE(hull->Texture(), nullptr);
 
-    ExtendedMaps maps = manager->LoadExtendedMaps(hull);
+    ExtendedMaps maps = manager->Loader().LoadExtendedMaps(hull);
     EXPECT_EQ(maps.normal, nullptr) << "every switch is off";
     EXPECT_EQ(maps.specular, nullptr);
 
-    host.settings.normalMaps = host.settings.specularMaps = host.settings.emissiveMaps = true;
+    host.items.meshNormalMaps = host.items.meshSpecularMaps = host.items.meshEmissiveMaps = 1;
     host.splash.clear();
-    maps = manager->LoadExtendedMaps(hull);
+    maps = manager->Loader().LoadExtendedMaps(hull);
     ASSERT_NE(maps.normal, nullptr);
     ASSERT_NE(maps.specular, nullptr);
     EXPECT_EQ(maps.emissive, nullptr) << "no _ems file";
-    EXPECT_TRUE(manager->IsSurface(maps.normal));
+    EXPECT_TRUE(manager->Registry().IsSurface(maps.normal));
     EXPECT_TRUE(Reported("Loading normal map: Textures\\hull_norm.dds", 5));
     EXPECT_TRUE(Reported("Loading specular map: Textures\\hull_spec.dds", 5));
     EXPECT_EQ(host.splash.size(), 2u) << "a missing map is silent";
@@ -344,8 +347,8 @@ TEST_F(Textures, ExtendedMapsFollowTheirSwitches)
     CreateDirectoryA("Textures\\a_norm.b", nullptr);
     WriteDds("Textures\\a.b\\hull.dds", DdsLayout::BC1, Picture(8, 8, 255), 0);
     WriteDds("Textures\\a_norm.b\\hull.dds", DdsLayout::BC1, Picture(8, 8, 255), 0);
-    D3D11Surface* dotted = manager->LoadTexture("a.b\\hull.dds", 0);
-    maps = manager->LoadExtendedMaps(dotted);
+    D3D11Surface* dotted = manager->Loader().LoadTexture("a.b\\hull.dds", 0);
+    maps = manager->Loader().LoadExtendedMaps(dotted);
     ASSERT_NE(maps.normal, nullptr);
     EXPECT_EQ(maps.normal->Name(), "Textures\\a_norm.b\\hull.dds");
 }
@@ -361,14 +364,13 @@ TEST_F(Textures, BumpMapBecomesABC1NormalMap)
     WriteDds("Textures\\hull.dds", DdsLayout::BC1, Picture(8, 4, 255), 0);
     WriteDds("Textures\\hull_norm.dds", DdsLayout::A8R8G8B8, Picture(8, 4, 255), 0);
     WriteDds("Textures\\hull_bump.dds", DdsLayout::L8, heights, 1);
-    host.settings.normalMaps = host.settings.bumpMaps = true;
-    host.settings.bumpAmplitude = 4.0f;
-    D3D11Surface* hull = manager->LoadTexture("hull.dds", 0);
-    const size_t before = manager->SurfaceCount();
+    host.items.meshNormalMaps = host.items.meshBumpMaps = 1;
+    D3D11Surface* hull = manager->Loader().LoadTexture("hull.dds", 0);
+    const size_t before = manager->Registry().SurfaceCount();
 
-    const ExtendedMaps maps = manager->LoadExtendedMaps(hull);
+    const ExtendedMaps maps = manager->Loader().LoadExtendedMaps(hull);
     ASSERT_NE(maps.normal, nullptr);
-    EXPECT_EQ(manager->SurfaceCount(), before + 1) << "the replaced _norm map was released";
+    EXPECT_EQ(manager->Registry().SurfaceCount(), before + 1) << "the replaced _norm map was released";
     EXPECT_TRUE(Reported("Loading bump map: Textures\\hull_bump.dds", 5));
     EXPECT_FALSE(maps.normal->AlphaFormat());
     D3D11_TEXTURE2D_DESC desc = {};
@@ -390,11 +392,11 @@ TEST_F(Textures, BumpMapBecomesABC1NormalMap)
     // A height map whose size is no whole number of blocks cannot be BC1: nothing is left.
     WriteDds("Textures\\odd.dds", DdsLayout::A8R8G8B8, Picture(6, 6, 255), 1);
     WriteDds("Textures\\odd_bump.dds", DdsLayout::L8, Picture(6, 6, 255), 1);
-    host.settings.normalMaps = false;
-    D3D11Surface* odd = manager->LoadTexture("odd.dds", 0);
-    const size_t held = manager->SurfaceCount();
-    EXPECT_EQ(manager->LoadExtendedMaps(odd).normal, nullptr);
-    EXPECT_EQ(manager->SurfaceCount(), held);
+    host.items.meshNormalMaps = 0;
+    D3D11Surface* odd = manager->Loader().LoadTexture("odd.dds", 0);
+    const size_t held = manager->Registry().SurfaceCount();
+    EXPECT_EQ(manager->Loader().LoadExtendedMaps(odd).normal, nullptr);
+    EXPECT_EQ(manager->Registry().SurfaceCount(), held);
 }
 
 }  // namespace

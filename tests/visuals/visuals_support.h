@@ -2,7 +2,7 @@
 // client's default configuration with chosen items, and reading screenshots.
 #pragma once
 
-#include "tests/client/CorvaneRun.h"
+#include "tests/support/CorvaneRun.h"
 #include "tests/support/PngImage.h"
 
 #include <cstdint>

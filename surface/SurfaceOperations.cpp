@@ -1,27 +1,56 @@
-// SurfaceBlits.cpp: fills, blits and bitmap copies requested by the host: the checks and the
-// clipping when they are requested, and their execution, at once or from the queue of
-// two-thread mode.
+// SurfaceOperations.cpp: the host's fills, blits and bitmap copies, the conversion of file
+// textures, and the queue.
 //
 // One-to-one copies between different surfaces are single CopySubresourceRegion calls, cut
 // to the target's edges. A surface copied onto itself goes through a scratch buffer first, so
 // that no texture is read and written by the same copy or draw.
-#include "surface/TextureManager.h"
+#include "surface/SurfaceOperations.h"
 
 #include "surface/GdiBitmap.h"
 
 namespace {
+
+constexpr uint32_t kFirstScratchEdges[] = {32, 64, 128, 256, 512};
 
 bool KeyFlags(uint32_t flags) { return (flags & 3u) != 0; }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Life
+// ---------------------------------------------------------------------------------------------
+
+SurfaceOperations::SurfaceOperations(Services& services, SurfaceRegistry& registry)
+    : services(services), registry(registry), context(services.Context())
+{
+}
+
+SurfaceOperations::~SurfaceOperations() { Release(); }
+
+HRESULT SurfaceOperations::CreateBlitPipeline()
+{
+    for (uint32_t edge : kFirstScratchEdges) {
+        std::unique_ptr<D3D11Surface> s = registry.MakeGdiSurface(edge, edge, nullptr);
+        if (s) scratch.push_back({std::move(s), edge});
+    }
+    return blit.Create(services);
+}
+
+void SurfaceOperations::Release()
+{
+    queue.clear();
+    blit.Release();
+    for (Scratch& entry : scratch) entry.surface->ReleaseAll();
+    scratch.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Requests
 // ---------------------------------------------------------------------------------------------
 
-bool TextureManager::FillSurface(D3D11Surface* s, uint32_t colour)
+bool SurfaceOperations::FillSurface(D3D11Surface* s, uint32_t colour)
 {
-    if (s == nullptr || !IsHeld(s)) return false;  // the layer is not filled
+    if (s == nullptr || !registry.IsHeld(s)) return false;  // the layer is not filled
     if (!MakeRenderableLocked(s)) return false;
     SurfaceOperation op;
     op.kind = SurfaceOperationKind::FillWhole;
@@ -30,10 +59,10 @@ bool TextureManager::FillSurface(D3D11Surface* s, uint32_t colour)
     return Submit(op);
 }
 
-bool TextureManager::FillRect(D3D11Surface* s, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+bool SurfaceOperations::FillRect(D3D11Surface* s, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
                               uint32_t colour)
 {
-    if (s == nullptr || !IsHeld(s)) return false;
+    if (s == nullptr || !registry.IsHeld(s)) return false;
     const std::optional<Rect> rect = ClipFill(s->Size(), x, y, w, h);
     if (!rect) return false;
     if (rect->Empty()) return true;
@@ -50,9 +79,9 @@ bool TextureManager::FillRect(D3D11Surface* s, uint32_t x, uint32_t y, uint32_t 
     return Submit(op);
 }
 
-bool TextureManager::Blit(D3D11Surface* t, uint32_t x, uint32_t y, D3D11Surface* s, uint32_t flags)
+bool SurfaceOperations::Blit(D3D11Surface* t, uint32_t x, uint32_t y, D3D11Surface* s, uint32_t flags)
 {
-    if ((t == nullptr && s == nullptr) || !IsHeld(t) || !IsHeld(s)) return false;
+    if ((t == nullptr && s == nullptr) || !registry.IsHeld(t) || !registry.IsHeld(s)) return false;
     const std::optional<CopyRects> rects = ClipBlit(EndpointOf(t).size, x, y, EndpointOf(s).size);
     if (!rects) return false;
     if (rects->target.Empty()) return true;
@@ -72,10 +101,10 @@ bool TextureManager::Blit(D3D11Surface* t, uint32_t x, uint32_t y, D3D11Surface*
     return Submit(op);
 }
 
-bool TextureManager::BlitRect(D3D11Surface* t, uint32_t x, uint32_t y, D3D11Surface* s,
+bool SurfaceOperations::BlitRect(D3D11Surface* t, uint32_t x, uint32_t y, D3D11Surface* s,
                               uint32_t sx, uint32_t sy, uint32_t w, uint32_t h, uint32_t flags)
 {
-    if ((t == nullptr && s == nullptr) || !IsHeld(t) || !IsHeld(s)) return false;
+    if ((t == nullptr && s == nullptr) || !registry.IsHeld(t) || !registry.IsHeld(s)) return false;
     const std::optional<CopyRects> rects =
         ClipBlitRect(EndpointOf(t).size, x, y, EndpointOf(s).size, sx, sy, w, h);
     if (!rects) return false;
@@ -96,11 +125,11 @@ bool TextureManager::BlitRect(D3D11Surface* t, uint32_t x, uint32_t y, D3D11Surf
     return Submit(op);
 }
 
-bool TextureManager::ScaledBlit(D3D11Surface* t, uint32_t tx, uint32_t ty, uint32_t tw,
+bool SurfaceOperations::ScaledBlit(D3D11Surface* t, uint32_t tx, uint32_t ty, uint32_t tw,
                                 uint32_t th, D3D11Surface* s, uint32_t sx, uint32_t sy,
                                 uint32_t sw, uint32_t sh, uint32_t flags)
 {
-    if ((t == nullptr && s == nullptr) || !IsHeld(t) || !IsHeld(s)) return false;
+    if ((t == nullptr && s == nullptr) || !registry.IsHeld(t) || !registry.IsHeld(s)) return false;
     const std::optional<CopyRects> rects =
         ClipScaledBlit(EndpointOf(t).size, {tx, ty, tw, th}, EndpointOf(s).size, {sx, sy, sw, sh});
     if (!rects) return false;
@@ -123,10 +152,10 @@ bool TextureManager::ScaledBlit(D3D11Surface* t, uint32_t tx, uint32_t ty, uint3
     return Submit(op);
 }
 
-bool TextureManager::CopyBitmap(D3D11Surface* s, HBITMAP bitmap, uint32_t x, uint32_t y,
+bool SurfaceOperations::CopyBitmap(D3D11Surface* s, HBITMAP bitmap, uint32_t x, uint32_t y,
                                 uint32_t w, uint32_t h)
 {
-    if (s == nullptr || !IsHeld(s) || bitmap == nullptr) return false;
+    if (s == nullptr || !registry.IsHeld(s) || bitmap == nullptr) return false;
     GdiBitmapRead read;
     if (!ReadGdiBitmap(bitmap, read)) return false;
     const std::optional<Rect> rect =
@@ -139,13 +168,13 @@ bool TextureManager::CopyBitmap(D3D11Surface* s, HBITMAP bitmap, uint32_t x, uin
     std::vector<uint8_t> pixels;
     const char* logLine = nullptr;
     if (!ConvertBitmapRect(read.bits, *rect, pixels, &logLine)) return false;
-    if (logLine != nullptr) host->WriteLog(logLine);
+    if (logLine != nullptr) services.WriteLog(logLine);
 
     if (!MakeRenderableLocked(s)) return false;
-    std::unique_ptr<D3D11Surface> q = MakeGdiSurface(rect->w, rect->h, pixels.data());
+    std::unique_ptr<D3D11Surface> q = registry.MakeGdiSurface(rect->w, rect->h, pixels.data());
     if (!q) return false;
     D3D11Surface* temporary = q.release();
-    deferred.Add(temporary);  // alive until the queue has run
+    registry.Defer(temporary);  // alive until the queue has run
     SurfaceOperation op;
     op.kind = SurfaceOperationKind::CopyWhole;
     op.target = s;
@@ -154,23 +183,57 @@ bool TextureManager::CopyBitmap(D3D11Surface* s, HBITMAP bitmap, uint32_t x, uin
 }
 
 // ---------------------------------------------------------------------------------------------
+// Conversion of file textures
+// ---------------------------------------------------------------------------------------------
+
+bool SurfaceOperations::MakeRenderable(D3D11Surface* s)
+{
+    if (s == nullptr) return true;
+    if (!registry.IsHeld(s)) return false;
+    if (!s->fromFile) return true;
+    std::vector<uint32_t> white;
+    try {
+        white.assign(size_t(s->width) * s->height, 0x00FFFFFFu);
+    } catch (...) {
+        return false;
+    }
+    std::unique_ptr<D3D11Surface> q = registry.MakeGdiSurface(s->width, s->height, white.data());
+    if (!q) return false;
+
+    s->SwapContents(*q);
+    s->refCount = q->refCount;
+    s->colourKey = q->colourKey;
+    s->keyEnabled = q->keyEnabled;
+    s->alphaFormat = q->alphaFormat;
+    s->name = q->name;
+
+    D3D11Surface* old = q.release();
+    registry.Defer(old);
+    SurfaceOperation op;
+    op.kind = SurfaceOperationKind::Convert;
+    op.target = s;
+    op.source = old;
+    return Submit(op);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Queue
 // ---------------------------------------------------------------------------------------------
 
-bool TextureManager::MakeRenderableLocked(D3D11Surface* s)
+bool SurfaceOperations::MakeRenderableLocked(D3D11Surface* s)
 {
     if (s == nullptr || !s->fromFile) return true;
-    const bool threaded = host->Settings().twoThreaded;
+    const bool threaded = services.TwoThreaded();
     // The exchange changes what the render thread may be reading.
-    if (threaded) host->EnterSceneLock();
+    if (threaded) services.EnterSceneLock();
     const bool ok = MakeRenderable(s);
-    if (threaded) host->LeaveSceneLock();
+    if (threaded) services.LeaveSceneLock();
     return ok;
 }
 
-bool TextureManager::Submit(const SurfaceOperation& op)
+bool SurfaceOperations::Submit(const SurfaceOperation& op)
 {
-    if (!host->Settings().twoThreaded) {
+    if (!services.TwoThreaded()) {
         Execute(op);
         return true;
     }
@@ -182,7 +245,7 @@ bool TextureManager::Submit(const SurfaceOperation& op)
     return true;
 }
 
-void TextureManager::RunQueuedOperations()
+void SurfaceOperations::RunQueuedOperations()
 {
     std::vector<SurfaceOperation> pending;
     pending.swap(queue);
@@ -193,11 +256,11 @@ void TextureManager::RunQueuedOperations()
 // Execution
 // ---------------------------------------------------------------------------------------------
 
-TextureManager::Endpoint TextureManager::EndpointOf(D3D11Surface* s)
+SurfaceOperations::Endpoint SurfaceOperations::EndpointOf(D3D11Surface* s)
 {
     Endpoint e;
     if (s == nullptr) {
-        const SurfaceLayer layer = host->Layer();
+        const SurfaceLayer layer = services.Layer();
         e.texture = layer.texture;
         e.size = {layer.width, layer.height};
     } else {
@@ -207,11 +270,11 @@ TextureManager::Endpoint TextureManager::EndpointOf(D3D11Surface* s)
     return e;
 }
 
-BlitSide TextureManager::SideOf(D3D11Surface* s, bool asTarget)
+BlitSide SurfaceOperations::SideOf(D3D11Surface* s, bool asTarget)
 {
     BlitSide side;
     if (s == nullptr) {
-        const SurfaceLayer layer = host->Layer();
+        const SurfaceLayer layer = services.Layer();
         side.size = {layer.width, layer.height};
         if (asTarget)
             side.target = layer.target;
@@ -227,7 +290,7 @@ BlitSide TextureManager::SideOf(D3D11Surface* s, bool asTarget)
     return side;
 }
 
-BlitKey TextureManager::KeyFor(const D3D11Surface* t, const D3D11Surface* s, uint32_t flags) const
+BlitKey SurfaceOperations::KeyFor(const D3D11Surface* t, const D3D11Surface* s, uint32_t flags) const
 {
     BlitKey key;
     const D3D11Surface* holder = (flags & 2u) ? t : (flags & 1u) ? s : nullptr;
@@ -238,20 +301,20 @@ BlitKey TextureManager::KeyFor(const D3D11Surface* t, const D3D11Surface* s, uin
     return key;
 }
 
-D3D11Surface* TextureManager::ScratchFor(uint32_t w, uint32_t h)
+D3D11Surface* SurfaceOperations::ScratchFor(uint32_t w, uint32_t h)
 {
     const uint32_t edge = ScratchEdgeFor(w, h);
     if (edge == 0) return nullptr;
     for (Scratch& entry : scratch)
         if (entry.edge >= edge) return entry.surface.get();
-    std::unique_ptr<D3D11Surface> s = MakeGdiSurface(edge, edge, nullptr);
+    std::unique_ptr<D3D11Surface> s = registry.MakeGdiSurface(edge, edge, nullptr);
     if (!s) return nullptr;
     D3D11Surface* made = s.get();
     scratch.push_back({std::move(s), edge});  // the largest so far: the order stays sorted
     return made;
 }
 
-void TextureManager::CopyRegion(ID3D11Texture2D* t, uint32_t x, uint32_t y, ID3D11Texture2D* s,
+void SurfaceOperations::CopyRegion(ID3D11Texture2D* t, uint32_t x, uint32_t y, ID3D11Texture2D* s,
                                 Rect source)
 {
     if (t == nullptr || s == nullptr || source.Empty()) return;
@@ -265,16 +328,16 @@ void TextureManager::CopyRegion(ID3D11Texture2D* t, uint32_t x, uint32_t y, ID3D
     context->CopySubresourceRegion(t, 0, x, y, 0, s, 0, &box);
 }
 
-void TextureManager::CopyRegion(D3D11Surface* t, uint32_t x, uint32_t y, D3D11Surface* s,
+void SurfaceOperations::CopyRegion(D3D11Surface* t, uint32_t x, uint32_t y, D3D11Surface* s,
                                 Rect source)
 {
     CopyRegion(EndpointOf(t).texture, x, y, EndpointOf(s).texture, source);
 }
 
-void TextureManager::ExecuteCopy(D3D11Surface* t, Rect target, D3D11Surface* s, Rect source,
+void SurfaceOperations::ExecuteCopy(D3D11Surface* t, Rect target, D3D11Surface* s, Rect source,
                                  uint32_t flags, bool scaled)
 {
-    const SharedStates* shared = host->Shared();
+    const SharedStates* shared = services.Shared();
     const BlitKey key = KeyFor(t, s, flags);
     const bool draw = scaled || key.keyed;
 
@@ -295,7 +358,7 @@ void TextureManager::ExecuteCopy(D3D11Surface* t, Rect target, D3D11Surface* s, 
     blit.DrawQuad(context, *shared, SideOf(t, true), target, SideOf(from, false), read, key);
 }
 
-void TextureManager::ExecuteFillRect(const SurfaceOperation& op)
+void SurfaceOperations::ExecuteFillRect(const SurfaceOperation& op)
 {
     D3D11Surface* buffer = ScratchFor(op.w, op.h);
     if (buffer == nullptr) return;
@@ -307,7 +370,7 @@ void TextureManager::ExecuteFillRect(const SurfaceOperation& op)
     CopyRegion(op.target, op.x, op.y, buffer, {0, 0, op.w, op.h});
 }
 
-void TextureManager::Execute(const SurfaceOperation& op)
+void SurfaceOperations::Execute(const SurfaceOperation& op)
 {
     if (context == nullptr) return;
     switch (op.kind) {
@@ -342,7 +405,7 @@ void TextureManager::Execute(const SurfaceOperation& op)
                     {op.sx, op.sy, op.sw, op.sh}, op.flagsOrColour, true);
         break;
     case SurfaceOperationKind::Convert: {
-        const SharedStates* shared = host->Shared();
+        const SharedStates* shared = services.Shared();
         if (shared == nullptr) break;
         blit.DrawConversion(context, *shared, SideOf(op.target, true), SideOf(op.source, false));
         break;

@@ -1,5 +1,5 @@
 // CorvaneRun.cpp: the private runtime folder, scenario text and window watching.
-#include "tests/client/CorvaneRun.h"
+#include "tests/support/CorvaneRun.h"
 
 #include <windows.h>
 

@@ -1,11 +1,14 @@
-// TextureLoading.cpp: DDS files under "Textures\" as surfaces, shared textures by name, and
-// the extended maps of mesh textures, with the loading screen's progress lines.
-#include "surface/TextureManager.h"
+// TextureLoader.cpp: texture files, shared textures and extended maps.
+#include "surface/TextureLoader.h"
 
+#include "client/D3D11Helpers.h"
 #include "platform/dds/d3dx11_dds.h"
 #include "platform/dds/dds_format.h"
+#include "surface/SurfaceSettings.h"
+#include "surface/TextureNames.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -56,16 +59,25 @@ UINT FullChain(UINT w, UINT h)
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Life
+// ---------------------------------------------------------------------------------------------
+
+TextureLoader::TextureLoader(Services& services, SurfaceRegistry& registry)
+    : services(services), registry(registry), device(services.Device()),
+      context(services.Context())
+{
+}
+
+// ---------------------------------------------------------------------------------------------
 // Textures
 // ---------------------------------------------------------------------------------------------
 
-D3D11Surface* TextureManager::LoadTexture(const char* name, int flags)
+D3D11Surface* TextureLoader::LoadTexture(const char* name, int flags)
 {
     const std::optional<std::string> path = TextureFilePath(name);
     const std::string shownPath = path ? *path : std::string("Textures\\") + (name ? name : "");
     if (path) {
-        for (D3D11Surface* s : sharedTextures.Entries())
-            if (s->name == *path) return s;
+        if (D3D11Surface* shared = registry.FindShared(*path)) return shared;
     }
 
     std::unique_ptr<D3D11Surface> s;
@@ -79,21 +91,23 @@ D3D11Surface* TextureManager::LoadTexture(const char* name, int flags)
     }
     if (s->texture) {
         if (flags & kTextureShared)
-            sharedTextures.Add(s.get());
+            registry.HoldShared(s.get());
         else
-            surfaces.Add(s.get());
-        host->SplashMessage(ReportLine("Loading texture: %s", shownPath, kTextureReportSize).c_str(),
-                            kReportTextureLoaded);
+            registry.Hold(s.get());
+        services.SplashMessage(
+            ReportLine("Loading texture: %s", shownPath, kTextureReportSize).c_str(),
+            kReportTextureLoaded);
     } else {
         // Held apart, so that no mesh binds it and the manager destroys it in the end.
-        notFound.Add(s.get());
-        host->SplashMessage(ReportLine("Texture not found: %s", shownPath, kTextureReportSize).c_str(),
-                            kReportTextureNotFound);
+        registry.HoldNotFound(s.get());
+        services.SplashMessage(
+            ReportLine("Texture not found: %s", shownPath, kTextureReportSize).c_str(),
+            kReportTextureNotFound);
     }
     return s.release();
 }
 
-std::unique_ptr<D3D11Surface> TextureManager::LoadImageFile(const std::string& path)
+std::unique_ptr<D3D11Surface> TextureLoader::LoadImageFile(const std::string& path)
 {
     auto s = std::make_unique<D3D11Surface>(device);
     s->fromFile = true;
@@ -110,7 +124,7 @@ std::unique_ptr<D3D11Surface> TextureManager::LoadImageFile(const std::string& p
     load.Height = info.Height;
     load.Depth = 1;
     load.FirstMipLevel = 0;
-    load.MipLevels = UINT(host->Settings().meshMipLevels);
+    load.MipLevels = UINT(SurfaceSettingsOf(services.Items()).meshMipLevels);
     load.Usage = D3D11_USAGE_IMMUTABLE;
     load.BindFlags = D3D11_BIND_SHADER_RESOURCE;
     load.CpuAccessFlags = 0;
@@ -143,42 +157,42 @@ std::unique_ptr<D3D11Surface> TextureManager::LoadImageFile(const std::string& p
 // Extended maps
 // ---------------------------------------------------------------------------------------------
 
-void TextureManager::ReportFoundMap(D3D11Surface* map, const char* format)
+void TextureLoader::ReportFoundMap(D3D11Surface* map, const char* format)
 {
-    surfaces.Add(map);
-    host->SplashMessage(ReportLine(format, map->name, kMapReportSize).c_str(), kReportMapLoaded);
+    registry.Hold(map);
+    services.SplashMessage(ReportLine(format, map->name, kMapReportSize).c_str(),
+                           kReportMapLoaded);
 }
 
-D3D11Surface* TextureManager::LoadNormalMap(const std::string& path)
-{
-    std::unique_ptr<D3D11Surface> s = LoadImageFile(path);
-    if (!s->texture) return nullptr;
-    ReportFoundMap(s.get(), "Loading normal map: %s");
-    return s.release();
-}
-
-D3D11Surface* TextureManager::LoadSpecularMap(const std::string& path)
+D3D11Surface* TextureLoader::LoadMap(const std::string& path, const char* format)
 {
     std::unique_ptr<D3D11Surface> s = LoadImageFile(path);
     if (!s->texture) return nullptr;
-    ReportFoundMap(s.get(), "Loading specular map: %s");
+    ReportFoundMap(s.get(), format);
     return s.release();
 }
 
-D3D11Surface* TextureManager::LoadEmissiveMap(const std::string& path)
+D3D11Surface* TextureLoader::LoadNormalMap(const std::string& path)
 {
-    std::unique_ptr<D3D11Surface> s = LoadImageFile(path);
-    if (!s->texture) return nullptr;
-    ReportFoundMap(s.get(), "Loading emissive map: %s");
-    return s.release();
+    return LoadMap(path, "Loading normal map: %s");
 }
 
-D3D11Surface* TextureManager::LoadBumpMap(const std::string& path)
+D3D11Surface* TextureLoader::LoadSpecularMap(const std::string& path)
+{
+    return LoadMap(path, "Loading specular map: %s");
+}
+
+D3D11Surface* TextureLoader::LoadEmissiveMap(const std::string& path)
+{
+    return LoadMap(path, "Loading emissive map: %s");
+}
+
+D3D11Surface* TextureLoader::LoadBumpMap(const std::string& path)
 {
     std::unique_ptr<D3D11Surface> heights = LoadImageFile(path);
     if (!heights->texture) return nullptr;
 
-    const SurfaceSettings settings = host->Settings();
+    const SurfaceSettings settings = SurfaceSettingsOf(services.Items());
     const UINT chain = FullChain(heights->width, heights->height);
     UINT levels = settings.meshMipLevels <= 0 ? chain : UINT(settings.meshMipLevels);
     if (levels > chain) levels = chain;
@@ -191,20 +205,11 @@ D3D11Surface* TextureManager::LoadBumpMap(const std::string& path)
     normals->height = heights->height;
     normals->viewFormat = DXGI_FORMAT_BC1_UNORM;
 
-    D3D11_TEXTURE2D_DESC desc = {};
-    desc.Width = heights->width;
-    desc.Height = heights->height;
+    D3D11_TEXTURE2D_DESC desc = TextureDesc(heights->width, heights->height,
+                                            DXGI_FORMAT_BC1_UNORM, D3D11_BIND_SHADER_RESOURCE);
     desc.MipLevels = levels;
-    desc.ArraySize = 1;
-    desc.Format = DXGI_FORMAT_BC1_UNORM;
-    desc.SampleDesc.Count = 1;
-    desc.SampleDesc.Quality = 0;
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
-    desc.CPUAccessFlags = 0;
-    desc.MiscFlags = 0;
     // A size that is not a whole number of 4 x 4 blocks cannot be BC1: no map, nothing left.
-    if (FAILED(device->CreateTexture2D(&desc, nullptr, &normals->texture))) return nullptr;
+    if (FAILED(CreateTexture(device, desc, nullptr, 0, normals->texture))) return nullptr;
     if (normals->GetShaderView() == nullptr) return nullptr;
 
     const HRESULT hr = D3DX11ComputeNormalMap(context, heights->texture.Get(), 0,
@@ -217,11 +222,11 @@ D3D11Surface* TextureManager::LoadBumpMap(const std::string& path)
     return normals.release();
 }
 
-ExtendedMaps TextureManager::LoadExtendedMaps(const D3D11Surface* texture)
+ExtendedMaps TextureLoader::LoadExtendedMaps(const D3D11Surface* texture)
 {
     ExtendedMaps maps;
     if (texture == nullptr || !texture->texture || texture->name.empty()) return maps;
-    const SurfaceSettings settings = host->Settings();
+    const SurfaceSettings settings = SurfaceSettingsOf(services.Items());
     const std::string& name = texture->name;
 
     if (settings.normalMaps) {
@@ -231,7 +236,7 @@ ExtendedMaps TextureManager::LoadExtendedMaps(const D3D11Surface* texture)
         if (auto path = ExtendedMapPath(name, ExtendedMap::Bump)) {
             if (D3D11Surface* bump = LoadBumpMap(*path)) {
                 // The converted bump map replaces the normal map, which no one else holds.
-                if (maps.normal != nullptr) ReleaseSurface(maps.normal);
+                if (maps.normal != nullptr) registry.ReleaseSurface(maps.normal);
                 maps.normal = bump;
             }
         }

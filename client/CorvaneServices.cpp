@@ -1,0 +1,150 @@
+// CorvaneServices.cpp: the services over the client's objects.
+#include "client/CorvaneServices.h"
+
+#include "client/ClientConfig.h"
+#include "client/Corvane.h"
+#include "client/ShaderUtils.h"
+#include "scene/Scene.h"
+#include "sdk/VandrelAPI.h"
+#include "surface/D3D11Surface.h"
+#include "surface/TextureManager.h"
+
+#include <memory>
+
+CorvaneServices::CorvaneServices(Corvane& client, ClientConfig& config,
+                                 GraphicsObjects& graphics)
+    : client(client), config(config), graphics(graphics)
+{
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device
+// ---------------------------------------------------------------------------------------------
+
+ID3D11Device* CorvaneServices::Device() { return graphics.device.Get(); }
+
+ID3D11DeviceContext* CorvaneServices::Context() { return graphics.context.Get(); }
+
+const SharedStates* CorvaneServices::Shared() { return gShared; }
+
+HRESULT CorvaneServices::VertexShader(const char* file, const char* entry,
+                                      const D3D11_INPUT_ELEMENT_DESC* elements,
+                                      UINT elementCount, ComPtr<ID3D11VertexShader>& shader,
+                                      ComPtr<ID3D11InputLayout>& layout)
+{
+    if (!Device() || !gShared) return E_FAIL;
+    EffectBuilder builder(Device(), gShared->profiles);
+    // addressof: ComPtr's own operator& would release what the layout holds.
+    return builder.Vertex(file, entry, elements, elementCount, shader,
+                          elements ? std::addressof(layout) : nullptr);
+}
+
+HRESULT CorvaneServices::PixelShader(const char* file, const char* entry,
+                                     ComPtr<ID3D11PixelShader>& shader)
+{
+    if (!Device() || !gShared) return E_FAIL;
+    EffectBuilder builder(Device(), gShared->profiles);
+    return builder.Pixel(file, entry, shader);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The render window
+// ---------------------------------------------------------------------------------------------
+
+SurfaceLayer CorvaneServices::Layer()
+{
+    SurfaceLayer layer;
+    layer.width = config.render.width;
+    layer.height = config.render.height;
+    if (gScene == nullptr) return layer;
+    const SceneTargets& t = gScene->Targets();
+    layer.texture = t.layerTexture.Get();
+    layer.target = t.layerTarget.Get();
+    layer.view = t.layerView.Get();
+    layer.gdiSurface = t.layerSurface.Get();
+    return layer;
+}
+
+ID3D11RenderTargetView* CorvaneServices::MainTarget()
+{
+    return gScene ? gScene->Targets().sceneTarget.Get() : nullptr;
+}
+
+unsigned CorvaneServices::TakeLayerAccesses()
+{
+    const unsigned count = layerAccesses;
+    layerAccesses = 0;
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings, the host, messages, threads
+// ---------------------------------------------------------------------------------------------
+
+const ConfigItems& CorvaneServices::Items() { return config.items; }
+
+const void* CorvaneServices::ConfigParam(int number) { return client.GetConfigParam(number); }
+
+SURFHANDLE CorvaneServices::MfdSurface(int index) { return client.GetMFDSurface(index); }
+
+void CorvaneServices::WriteLog(const char* text) { vdxWriteLog(text); }
+
+void CorvaneServices::SplashMessage(const char* text, uint32_t kind)
+{
+    client.SplashMessage(text, kind);
+}
+
+// Frames are drawn on the host's thread: nothing else reads the scene, so there is nothing for
+// SceneLock to exclude and no surface operation is queued.
+bool CorvaneServices::TwoThreaded() { return false; }
+
+void CorvaneServices::EnterSceneLock() {}
+
+void CorvaneServices::LeaveSceneLock() {}
+
+// ---------------------------------------------------------------------------------------------
+// Surfaces of the texture manager
+// ---------------------------------------------------------------------------------------------
+
+bool CorvaneServices::IsSurface(SURFHANDLE s)
+{
+    return gTextureManager != nullptr && gTextureManager->Registry().IsSurface(SurfaceOf(s));
+}
+
+bool CorvaneServices::IsFromFile(SURFHANDLE s)
+{
+    return s != nullptr && IsSurface(s) && SurfaceOf(s)->FromFile();
+}
+
+bool CorvaneServices::MakeRenderable(SURFHANDLE s)
+{
+    return gTextureManager != nullptr &&
+           gTextureManager->Operations().MakeRenderable(SurfaceOf(s));
+}
+
+void CorvaneServices::RunQueuedOperations()
+{
+    if (gTextureManager != nullptr) gTextureManager->Operations().RunQueuedOperations();
+}
+
+PadTarget CorvaneServices::SurfaceTarget(SURFHANDLE s)
+{
+    PadTarget t;
+    if (s == nullptr || !IsSurface(s)) return t;
+    D3D11Surface* surface = SurfaceOf(s);
+    t.texture = surface->Texture();
+    t.view = surface->GetTargetView();
+    t.width = surface->Size().width;
+    t.height = surface->Size().height;
+    return t;
+}
+
+HDC CorvaneServices::AcquireDC(SURFHANDLE s)
+{
+    return gTextureManager ? gTextureManager->AcquireDC(SurfaceOf(s)) : nullptr;
+}
+
+void CorvaneServices::ReleaseSurfaceDC(SURFHANDLE s)
+{
+    if (gTextureManager != nullptr) gTextureManager->ReleaseSurfaceDC(SurfaceOf(s));
+}

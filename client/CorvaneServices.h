@@ -1,0 +1,65 @@
+// CorvaneServices.h: the client's one implementation of the services that the subsystems take
+// (Services, and the sketchpads' PadHost), over the client object, its configuration record
+// and device, and the objects of the current render window (the scene's targets and shared
+// states, the texture manager). It lives as long as the client: the font cache's glyph
+// renderers keep it between render windows.
+//
+// Host thread only.
+#pragma once
+
+#include "sketchpad/PadHost.h"
+
+class ClientConfig;
+class Corvane;
+struct GraphicsObjects;
+
+class CorvaneServices final : public PadHost {
+public:
+    // All three are borrowed and outlive the services.
+    CorvaneServices(Corvane& client, ClientConfig& config, GraphicsObjects& graphics);
+
+    // --- Services ----------------------------------------------------------------------------
+    ID3D11Device* Device() override;
+    ID3D11DeviceContext* Context() override;
+    const SharedStates* Shared() override;
+    HRESULT VertexShader(const char* file, const char* entry,
+                         const D3D11_INPUT_ELEMENT_DESC* elements, UINT elementCount,
+                         ComPtr<ID3D11VertexShader>& shader,
+                         ComPtr<ID3D11InputLayout>& layout) override;
+    HRESULT PixelShader(const char* file, const char* entry,
+                        ComPtr<ID3D11PixelShader>& shader) override;
+    SurfaceLayer Layer() override;
+    ID3D11RenderTargetView* MainTarget() override;
+    void NoteLayerAccess() override { ++layerAccesses; }
+    const ConfigItems& Items() override;
+    const void* ConfigParam(int number) override;
+    SURFHANDLE MfdSurface(int index) override;
+    void WriteLog(const char* text) override;
+    void SplashMessage(const char* text, uint32_t kind) override;
+    bool TwoThreaded() override;
+    void EnterSceneLock() override;
+    void LeaveSceneLock() override;
+
+    // --- PadHost -----------------------------------------------------------------------------
+    SURFHANDLE HudSurface() override { return hudSurface; }
+    bool IsSurface(SURFHANDLE surface) override;
+    bool IsFromFile(SURFHANDLE surface) override;
+    bool MakeRenderable(SURFHANDLE surface) override;
+    void RunQueuedOperations() override;
+    PadTarget SurfaceTarget(SURFHANDLE surface) override;
+    HDC AcquireDC(SURFHANDLE surface) override;
+    void ReleaseSurfaceDC(SURFHANDLE surface) override;
+
+    // --- what the client records -------------------------------------------------------------
+    // The surface that mesh rendering last bound as the head-up display's texture.
+    void NoteHudSurface(SURFHANDLE surface) { hudSurface = surface; }
+    // The layer accesses since the last call, which starts the count again.
+    unsigned TakeLayerAccesses();
+
+private:
+    Corvane& client;
+    ClientConfig& config;
+    GraphicsObjects& graphics;
+    SURFHANDLE hudSurface = nullptr;
+    unsigned layerAccesses = 0;
+};

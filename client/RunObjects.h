@@ -1,0 +1,60 @@
+// RunObjects.h: everything that lives for one render window, and the one place that makes it
+// and releases it. In the order of making:
+//
+//   1. the Scene, with its swap chain, render targets and shared states (gScene, gShared);
+//   2. the TextureManager with its blit pipeline (gTextureManager);
+//   3. the effects of the visual classes (VisualClasses: the GPU sketchpad's, the text
+//      renderer's, the Sun's billboard, gBillBoard), then the scene's own resources;
+//   4. the PanelRenderer, the 2D overlay renderer (gPanelRenderer).
+//
+// Release, in this order: the effects of the visual classes, the scene (with its visuals,
+// targets and swap chain), the panel renderer, the texture manager. The device, the
+// configuration record and the services belong to the client and outlive all of these.
+//
+// Host thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+class ClientConfig;
+class Corvane;
+class CorvaneServices;
+class PanelRenderer;
+class Scene;
+class TextureManager;
+class VisualClasses;
+struct GraphicsObjects;
+
+class RunObjects {
+public:
+    // Everything borrowed outlives the run.
+    RunObjects(Corvane& client, ClientConfig& config, CorvaneServices& services,
+               GraphicsObjects& graphics);
+    ~RunObjects();
+    RunObjects(const RunObjects&) = delete;
+    RunObjects& operator=(const RunObjects&) = delete;
+
+    // Makes everything in its order for the render window. False after a fatal failure (the
+    // swap chain or a render target), with nothing left made; a missing effect is not fatal.
+    bool Build(HWND window);
+    // Releases what was made, in its order; safe on a partial or empty run.
+    void Release();
+
+    Scene* GetScene() const { return scene.get(); }
+    // After the 3D passes of a frame: the 2D layer is composed over the frame when it was used
+    // since the last composition.
+    void ComposeLayer();
+
+private:
+    Corvane& client;
+    ClientConfig& config;
+    CorvaneServices& services;
+    GraphicsObjects& graphics;
+
+    std::unique_ptr<VisualClasses> visualClasses;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<TextureManager> textureManager;
+    std::unique_ptr<PanelRenderer> panelRenderer;
+};

@@ -1,0 +1,81 @@
+// Services.h: what the subsystems take from the client, in one interface: the device and its
+// immediate context, the shared state objects, shader compilation by the client's convention,
+// the render window's targets and its 2D layer, the stored configuration items and the host's
+// numbered parameters and MFD surfaces, the host's log and the loading screen, and the thread
+// mode with its SceneLock.
+//
+// Corvane.dll implements it once over its own objects (CorvaneServices); the tests implement it
+// over a device made in the test. A subsystem keeps the reference it was given and reaches the
+// client through nothing else. Subsystems with needs of their own extend it (PadHost).
+//
+// Every call arrives on the host's thread unless its comment says otherwise.
+#pragma once
+
+#include "client/ConfigItems.h"
+#include "client/SharedStates.h"
+#include "sdk/VandrelRecords.h"
+
+#include <d3d11.h>
+#include <dxgi.h>
+
+#include <cstdint>
+
+// The back buffer's 2D layer: a B8G8R8A8 GDI-capable render target of the window's size,
+// owned by the scene. The views are none before the scene has made its targets; the size is
+// the render size (pixels) whenever a render window exists.
+struct SurfaceLayer {
+    ID3D11Texture2D* texture = nullptr;
+    ID3D11RenderTargetView* target = nullptr;
+    ID3D11ShaderResourceView* view = nullptr;
+    IDXGISurface1* gdiSurface = nullptr;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+class Services {
+public:
+    virtual ~Services() = default;
+
+    // --- device ---------------------------------------------------------------------------
+    virtual ID3D11Device* Device() = 0;
+    virtual ID3D11DeviceContext* Context() = 0;
+    // The shared state objects of the render window; none between render windows.
+    virtual const SharedStates* Shared() = 0;
+    // Shaders of "Modules\D3D11Shaders\" + file with the device's profile; a failure is
+    // reported by the compile convention and leaves the shader none. layout is made when
+    // elements are given.
+    virtual HRESULT VertexShader(const char* file, const char* entry,
+                                 const D3D11_INPUT_ELEMENT_DESC* elements, UINT elementCount,
+                                 ComPtr<ID3D11VertexShader>& shader,
+                                 ComPtr<ID3D11InputLayout>& layout) = 0;
+    virtual HRESULT PixelShader(const char* file, const char* entry,
+                                ComPtr<ID3D11PixelShader>& shader) = 0;
+
+    // --- the render window ------------------------------------------------------------------
+    virtual SurfaceLayer Layer() = 0;
+    // The target the scene is drawn into (the panels and the layer are drawn into it too).
+    virtual ID3D11RenderTargetView* MainTarget() = 0;
+    // A GDI or sketchpad access to the 2D layer in this frame: the layer is composed over the
+    // frame only when it was used since the last composition.
+    virtual void NoteLayerAccess() = 0;
+
+    // --- settings and the host --------------------------------------------------------------
+    // The stored items of "Corvane.cfg" as read; each subsystem derives its own settings.
+    virtual const ConfigItems& Items() = 0;
+    // The host's numbered configuration parameter; none when the host has no such parameter.
+    virtual const void* ConfigParam(int number) = 0;
+    // The host's MFD display `index` (0 .. 10) as a surface; none when it is not open.
+    virtual SURFHANDLE MfdSurface(int index) = 0;
+
+    // --- messages ---------------------------------------------------------------------------
+    virtual void WriteLog(const char* text) = 0;
+    // A loading-screen progress line; nothing while there is no loading screen.
+    virtual void SplashMessage(const char* text, uint32_t kind) = 0;
+
+    // --- threads ----------------------------------------------------------------------------
+    // Frames are drawn on the render thread: GPU work of host requests is queued, and what
+    // changes what the render thread reads holds SceneLock.
+    virtual bool TwoThreaded() = 0;
+    virtual void EnterSceneLock() = 0;
+    virtual void LeaveSceneLock() = 0;
+};

@@ -1,0 +1,70 @@
+// VisualClasses.cpp: the visuals of host bodies and the effects of the visual classes.
+#include "client/VisualClasses.h"
+
+#include "celestial/vStar.h"
+#include "client/Services.h"
+#include "scene/BillBoardEffect.h"
+#include "scene/vPlainBody.h"
+#include "sdk/VandrelAPI.h"
+#include "sketchpad/D3D11Pad.h"
+#include "sketchpad/D3D11Text.h"
+#include "sketchpad/PadEffect.h"
+#include "sketchpad/TextEffect.h"
+
+VisualClasses::VisualClasses(Services& services) : services(services) {}
+
+VisualClasses::~VisualClasses() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Effects
+// ---------------------------------------------------------------------------------------------
+
+HRESULT VisualClasses::CreateEffects(TextureManager& textures)
+{
+    ReleaseEffects(textures);
+
+    padEffect = std::make_unique<PadEffect>();
+    const HRESULT pad = CreatePadEffect(services, *padEffect);
+    D3D11Pad::GlobalInit(padEffect.get());
+    textEffect = std::make_unique<TextEffect>();
+    const HRESULT text = CreateTextEffect(services, *textEffect);
+    D3D11Text::GlobalInit(textEffect.get());
+    if (FAILED(pad) || FAILED(text)) {
+        services.WriteLog("Corvane: the sketchpad effects could not be made, pads do not draw");
+    }
+
+    billBoard = std::make_unique<BillBoardEffect>();
+    const HRESULT sun = CreateBillBoardEffect(services, textures, *billBoard);
+    gBillBoard = billBoard.get();
+
+    if (FAILED(pad)) return pad;
+    return FAILED(text) ? text : sun;
+}
+
+void VisualClasses::ReleaseEffects(TextureManager& textures)
+{
+    if (billBoard) {
+        gBillBoard = nullptr;
+        ReleaseBillBoardEffect(textures, *billBoard);
+        billBoard.reset();
+    }
+    if (padEffect) {
+        D3D11Pad::GlobalExit();
+        ReleasePadEffect(*padEffect);
+        padEffect.reset();
+    }
+    if (textEffect) {
+        D3D11Text::GlobalExit();
+        textEffect.reset();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Visuals
+// ---------------------------------------------------------------------------------------------
+
+std::unique_ptr<vObject> VisualClasses::MakeBody(OBJHANDLE body)
+{
+    if (vdxGetObjectType(body) == OBJTP_PLANET) return std::make_unique<vPlainBody>(body, services);
+    return std::make_unique<vStar>(body, services);
+}

@@ -1,0 +1,42 @@
+// VisualClasses.h: every visual class of the client in one place: which visual a host body
+// gets, and the process-wide effects of the visual classes (the billboard program of the Sun,
+// the dots and the flames; the GPU sketchpad's and the text renderer's effects), made and
+// released in the scene's order. A new visual class is added here.
+//
+// One per render window, owned by the RunObjects; host thread only.
+#pragma once
+
+#include "scene/VisualFactory.h"
+
+#include <d3d11.h>
+
+#include <memory>
+
+class Services;
+class TextureManager;
+struct BillBoardEffect;
+struct PadEffect;
+struct TextEffect;
+
+class VisualClasses final : public VisualFactory {
+public:
+    explicit VisualClasses(Services& services);
+    // The effects must have been released (ReleaseEffects) while the device was there.
+    ~VisualClasses() override;
+
+    // The effects, each class's static pointer set to its own. A shader that fails is reported
+    // by the compile convention and leaves the draws that need it skipped; the result is the
+    // first failure.
+    HRESULT CreateEffects(TextureManager& textures);
+    // In the scene's order: meshes, the Sun, vessels, tile managers, haze, the GPU sketchpad and
+    // the text renderer, particle streams (of which the client has the Sun and the sketchpads).
+    void ReleaseEffects(TextureManager& textures);
+
+    std::unique_ptr<vObject> MakeBody(OBJHANDLE body) override;
+
+private:
+    Services& services;
+    std::unique_ptr<BillBoardEffect> billBoard;
+    std::unique_ptr<PadEffect> padEffect;
+    std::unique_ptr<TextEffect> textEffect;
+};

@@ -1,0 +1,18 @@
+// VisualFactory.h: how the scene gets the visual of a host object without knowing the visual
+// classes. The client implements it with every visual class it has (VisualClasses).
+#pragma once
+
+#include "sdk/VandrelTypes.h"
+
+#include <memory>
+
+class vObject;
+
+class VisualFactory {
+public:
+    virtual ~VisualFactory() = default;
+
+    // The visual of a host body: the star's, a planet's, or the base visual, which is drawn
+    // only as a dot. None when it cannot be made.
+    virtual std::unique_ptr<vObject> MakeBody(OBJHANDLE body) = 0;
+};

@@ -1,0 +1,62 @@
+// TextEffect.h: the GPU resources that every D3D11Text shares: the effect D3D11Text.fx with its
+// input layout, the vertex buffer of one line of text, the index buffer of its quads and the
+// constant buffers. One per render window, owned with the other effects of the visual classes
+// (VisualClasses).
+#pragma once
+
+#include "client/Services.h"
+#include "sketchpad/TextLayout.h"
+
+#include <d3d11.h>
+#include <wrl/client.h>
+
+#include <cstring>
+
+using Microsoft::WRL::ComPtr;
+
+constexpr const char* kTextEffectFile = "D3D11Text.fx";
+
+constexpr UINT kTextQuads = 258;                 // vertex buffer: 250 glyphs and the box, spare
+constexpr UINT kTextIndexQuads = 256;
+constexpr UINT kTextVertexBytes = kTextQuads * 4 * sizeof(TextVertex);  // 16512
+constexpr UINT kTextIndexCount = kTextIndexQuads * 6 + 12;              // 1548
+
+// A constant buffer of the text effect with the values it holds. The renderers have their own
+// (of the client's matrix and colour layouts) rather than the client's shared ones, so that an
+// upload of the values a buffer already holds can be skipped: a write to a buffer that a
+// queued draw still reads can make the device wait for that draw.
+struct HeldConstants {
+    ComPtr<ID3D11Buffer> buffer;
+    float held[16] = {};
+    bool valid = false;
+
+    void Set(ID3D11DeviceContext* context, const float* values, size_t count)
+    {
+        if (valid && std::memcmp(held, values, count * sizeof(float)) == 0) return;
+        context->UpdateSubresource(buffer.Get(), 0, nullptr, values, 0, 0);
+        std::memcpy(held, values, count * sizeof(float));
+        valid = true;
+    }
+};
+
+struct TextEffect {
+    ComPtr<ID3D11InputLayout> layout;  // POSITION float2, TEXCOORD float2
+    ComPtr<ID3D11VertexShader> vertexShader;
+    ComPtr<ID3D11PixelShader> fillShader;
+    ComPtr<ID3D11PixelShader> fontShader;
+    ComPtr<ID3D11Buffer> vertices;
+    ComPtr<ID3D11Buffer> indices;
+    HeldConstants transform;    // VS b0, 64 bytes
+    HeldConstants glyphColour;  // PS b1, 16 bytes
+    HeldConstants boxColour;    // PS b1, 16 bytes
+
+    bool Complete() const
+    {
+        return layout && vertexShader && fillShader && fontShader && vertices && indices &&
+               transform.buffer && glyphColour.buffer && boxColour.buffer;
+    }
+};
+
+// Shaders through the compile convention, then the buffers. Returns the first failure; what
+// failed stays none and the text is then not drawn.
+HRESULT CreateTextEffect(Services& services, TextEffect& effect);
