@@ -343,16 +343,16 @@ bool Corvane::BlitRectangle(SURFHANDLE target, int x, int y, SURFHANDLE source, 
                             int width, int height, uint32_t flags)
 {
     if (!gTextureManager) return false;
-    return gTextureManager->Operations().BlitRect(SurfaceOf(target), uint32_t(x), uint32_t(y), SurfaceOf(source),
-                                     uint32_t(sx), uint32_t(sy), uint32_t(width),
-                                     uint32_t(height), flags);
+    return gTextureManager->Operations().BlitRect(SurfaceOf(target), uint32_t(x), uint32_t(y),
+                                                  SurfaceOf(source), uint32_t(sx), uint32_t(sy),
+                                                  uint32_t(width), uint32_t(height), flags);
 }
 
 bool Corvane::BlitAt(SURFHANDLE target, int x, int y, SURFHANDLE source, uint32_t flags)
 {
     if (!gTextureManager) return false;
-    return gTextureManager->Operations().Blit(SurfaceOf(target), uint32_t(x), uint32_t(y), SurfaceOf(source),
-                                 flags);
+    return gTextureManager->Operations().Blit(SurfaceOf(target), uint32_t(x), uint32_t(y),
+                                              SurfaceOf(source), flags);
 }
 
 bool Corvane::BlitScaled(SURFHANDLE target, int x, int y, int width, int height,
@@ -370,8 +370,8 @@ bool Corvane::FillRectangle(SURFHANDLE surface, int x, int y, int width, int hei
                             uint32_t colour)
 {
     if (!gTextureManager) return false;
-    return gTextureManager->Operations().FillRect(SurfaceOf(surface), uint32_t(x), uint32_t(y), uint32_t(width),
-                                     uint32_t(height), colour);
+    return gTextureManager->Operations().FillRect(SurfaceOf(surface), uint32_t(x), uint32_t(y),
+                                                  uint32_t(width), uint32_t(height), colour);
 }
 
 bool Corvane::FillWhole(SURFHANDLE surface, uint32_t colour)
@@ -383,8 +383,8 @@ bool Corvane::CopyBitmapToSurface(SURFHANDLE surface, HBITMAP bitmap, int x, int
                                   int height)
 {
     if (!gTextureManager) return false;
-    return gTextureManager->Operations().CopyBitmap(SurfaceOf(surface), bitmap, uint32_t(x), uint32_t(y),
-                                       uint32_t(width), uint32_t(height));
+    return gTextureManager->Operations().CopyBitmap(SurfaceOf(surface), bitmap, uint32_t(x),
+                                                    uint32_t(y), uint32_t(width), uint32_t(height));
 }
 
 vdx::Sketchpad* Corvane::OpenSketchpad(SURFHANDLE surface)

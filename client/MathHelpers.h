@@ -4,7 +4,7 @@
 // Matrices are row-vector, row-major (m[row][column]), as everywhere in the client.
 #pragma once
 
-#include "platform/math/d3dx_math.h"
+#include "platform/math/D3DXMath.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // effect convention.
 #include "client/ShaderUtils.h"
 
-#include "platform/d3dx/d3dx_compile.h"
-#include "platform/d3dx/dx_trace.h"
+#include "platform/d3dx/D3DXCompile.h"
+#include "platform/d3dx/DXTrace.h"
 #include "sdk/VandrelAPI.h"
 
 #include <cstdio>

@@ -42,7 +42,8 @@ HRESULT CreateBillBoardEffect(Services& services, TextureManager& textures,
     HRESULT hr = services.VertexShader(kBillBoardFile, "VS_BillBoard", elements,
                                        UINT(std::size(elements)), effect.vertexShader,
                                        effect.layout);
-    if (SUCCEEDED(hr)) hr = services.PixelShader(kBillBoardFile, "PS_BillBoard", effect.pixelShader);
+    if (SUCCEEDED(hr))
+        hr = services.PixelShader(kBillBoardFile, "PS_BillBoard", effect.pixelShader);
     if (SUCCEEDED(hr)) {
         hr = CreateImmutableBuffer(device, D3D11_BIND_VERTEX_BUFFER, sizeof(kQuad), kQuad,
                                    effect.quad);

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "client/MathHelpers.h"
-#include "platform/math/d3dx_math.h"
+#include "platform/math/D3DXMath.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 // frame.
 #pragma once
 
-#include "platform/math/d3dx_math.h"
+#include "platform/math/D3DXMath.h"
 
 #include <cstddef>
 #include <cstdint>

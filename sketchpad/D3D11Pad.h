@@ -7,7 +7,7 @@
 // for its life, and whoever draws next binds their own targets. Colours are 0xAABBGGRR.
 #pragma once
 
-#include "platform/math/d3dx_math.h"
+#include "platform/math/D3DXMath.h"
 #include "sdk/DrawAPI.h"
 #include "sketchpad/PadColour.h"
 #include "sketchpad/PadGeometry.h"

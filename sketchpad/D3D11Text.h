@@ -8,7 +8,7 @@
 // long as their renderer.
 #pragma once
 
-#include "platform/math/d3dx_math.h"
+#include "platform/math/D3DXMath.h"
 #include "sketchpad/PadColour.h"
 #include "client/Services.h"
 #include "sketchpad/TextLayout.h"

@@ -22,8 +22,9 @@ HRESULT CreateImmutableVertices(ID3D11Device* device, const std::vector<PadVerte
 }
 
 // Grows buffer to exactly count elements of size bytes when it holds fewer, then fills it.
-bool Upload(ID3D11Device* device, ID3D11DeviceContext* context, UINT bind, ComPtr<ID3D11Buffer>& buffer,
-            uint32_t& capacity, const void* data, uint32_t count, uint32_t size)
+bool Upload(ID3D11Device* device, ID3D11DeviceContext* context, UINT bind,
+            ComPtr<ID3D11Buffer>& buffer, uint32_t& capacity, const void* data, uint32_t count,
+            uint32_t size)
 {
     if (!device || !context || !data || count == 0) return false;
     const uint32_t grown = GrownCapacity(capacity, count);
@@ -65,8 +66,10 @@ HRESULT CreatePadEffect(Services& services, PadEffect& e)
     const D3D11_INPUT_ELEMENT_DESC position =
         VertexElement("POSITION", DXGI_FORMAT_R32G32B32_FLOAT, 0);
     ComPtr<ID3D11InputLayout> unused;
-    keep(services.VertexShader(kPadEffectFile, "VS_Ellipse", &position, 1, e.ellipseShader, e.layout));
-    keep(services.VertexShader(kPadEffectFile, "VS_WideRect", nullptr, 0, e.wideRectShader, unused));
+    keep(services.VertexShader(kPadEffectFile, "VS_Ellipse", &position, 1, e.ellipseShader,
+                               e.layout));
+    keep(
+        services.VertexShader(kPadEffectFile, "VS_WideRect", nullptr, 0, e.wideRectShader, unused));
     keep(services.VertexShader(kPadEffectFile, "VS_Line", nullptr, 0, e.lineShader, unused));
     keep(services.VertexShader(kPadEffectFile, "VS_Fill", nullptr, 0, e.fillShader, unused));
     keep(services.PixelShader(kPadEffectFile, "PS_Draw", e.drawShader));

@@ -37,7 +37,8 @@ HRESULT BlitPipeline::Create(Services& services)
     hr = services.PixelShader(kBlitFile, "PSBlit", pixelShader);
     if (FAILED(hr)) return hr;
 
-    hr = CreateDynamicBuffer(device, D3D11_BIND_VERTEX_BUFFER, 4 * sizeof(BlitVertex), vertexBuffer);
+    hr =
+        CreateDynamicBuffer(device, D3D11_BIND_VERTEX_BUFFER, 4 * sizeof(BlitVertex), vertexBuffer);
     if (FAILED(hr)) return hr;
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
     hr = CreateImmutableBuffer(device, D3D11_BIND_INDEX_BUFFER, sizeof(indices), indices,

@@ -69,5 +69,8 @@ private:
 };
 
 // The surface behind a host handle and back: the handle is the object's address.
-inline D3D11Surface* SurfaceOf(SURFHANDLE handle) { return reinterpret_cast<D3D11Surface*>(handle); }
+inline D3D11Surface* SurfaceOf(SURFHANDLE handle)
+{
+    return reinterpret_cast<D3D11Surface*>(handle);
+}
 inline SURFHANDLE HandleOf(D3D11Surface* surface) { return reinterpret_cast<SURFHANDLE>(surface); }

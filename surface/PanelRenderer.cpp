@@ -84,7 +84,8 @@ HRESULT PanelRenderer::Create()
         VertexElement("TEXCOORD", DXGI_FORMAT_R32G32_FLOAT, 24),
     };
 
-    HRESULT hr = services.VertexShader(kOverlayFile, "VS_Overlay", elements, 3, vertexShader, layout);
+    HRESULT hr =
+        services.VertexShader(kOverlayFile, "VS_Overlay", elements, 3, vertexShader, layout);
     if (FAILED(hr)) return hr;
     hr = services.PixelShader(kOverlayFile, "PS_Overlay", overlayShader);
     if (FAILED(hr)) return hr;
@@ -202,7 +203,8 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
         context->UpdateSubresource(shared->colourBuffer.Get(), 0, nullptr, &block, 0, 0);
 
         if (!Reserve(group->nVtx, group->nIdx)) continue;
-        if (!Upload(context, vertexBuffer.Get(), group->Vtx, size_t(group->nVtx) * sizeof(NTVERTEX)))
+        if (!Upload(context, vertexBuffer.Get(), group->Vtx,
+                    size_t(group->nVtx) * sizeof(NTVERTEX)))
             continue;
         if (!Upload(context, indexBuffer.Get(), group->Idx, size_t(group->nIdx) * sizeof(uint16_t)))
             continue;

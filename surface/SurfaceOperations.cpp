@@ -48,6 +48,11 @@ void SurfaceOperations::Release()
 // Requests
 // ---------------------------------------------------------------------------------------------
 
+bool SurfaceOperations::CopyEndsHeld(const D3D11Surface* t, const D3D11Surface* s) const
+{
+    return (t != nullptr || s != nullptr) && registry.IsHeld(t) && registry.IsHeld(s);
+}
+
 bool SurfaceOperations::FillSurface(D3D11Surface* s, uint32_t colour)
 {
     if (s == nullptr || !registry.IsHeld(s)) return false;  // the layer is not filled
@@ -79,9 +84,10 @@ bool SurfaceOperations::FillRect(D3D11Surface* s, uint32_t x, uint32_t y, uint32
     return Submit(op);
 }
 
-bool SurfaceOperations::Blit(D3D11Surface* t, uint32_t x, uint32_t y, D3D11Surface* s, uint32_t flags)
+bool SurfaceOperations::Blit(D3D11Surface* t, uint32_t x, uint32_t y, D3D11Surface* s,
+                             uint32_t flags)
 {
-    if ((t == nullptr && s == nullptr) || !registry.IsHeld(t) || !registry.IsHeld(s)) return false;
+    if (!CopyEndsHeld(t, s)) return false;
     const std::optional<CopyRects> rects = ClipBlit(EndpointOf(t).size, x, y, EndpointOf(s).size);
     if (!rects) return false;
     if (rects->target.Empty()) return true;
@@ -104,7 +110,7 @@ bool SurfaceOperations::Blit(D3D11Surface* t, uint32_t x, uint32_t y, D3D11Surfa
 bool SurfaceOperations::BlitRect(D3D11Surface* t, uint32_t x, uint32_t y, D3D11Surface* s,
                               uint32_t sx, uint32_t sy, uint32_t w, uint32_t h, uint32_t flags)
 {
-    if ((t == nullptr && s == nullptr) || !registry.IsHeld(t) || !registry.IsHeld(s)) return false;
+    if (!CopyEndsHeld(t, s)) return false;
     const std::optional<CopyRects> rects =
         ClipBlitRect(EndpointOf(t).size, x, y, EndpointOf(s).size, sx, sy, w, h);
     if (!rects) return false;
@@ -129,7 +135,7 @@ bool SurfaceOperations::ScaledBlit(D3D11Surface* t, uint32_t tx, uint32_t ty, ui
                                 uint32_t th, D3D11Surface* s, uint32_t sx, uint32_t sy,
                                 uint32_t sw, uint32_t sh, uint32_t flags)
 {
-    if ((t == nullptr && s == nullptr) || !registry.IsHeld(t) || !registry.IsHeld(s)) return false;
+    if (!CopyEndsHeld(t, s)) return false;
     const std::optional<CopyRects> rects =
         ClipScaledBlit(EndpointOf(t).size, {tx, ty, tw, th}, EndpointOf(s).size, {sx, sy, sw, sh});
     if (!rects) return false;
@@ -290,7 +296,8 @@ BlitSide SurfaceOperations::SideOf(D3D11Surface* s, bool asTarget)
     return side;
 }
 
-BlitKey SurfaceOperations::KeyFor(const D3D11Surface* t, const D3D11Surface* s, uint32_t flags) const
+BlitKey SurfaceOperations::KeyFor(const D3D11Surface* t, const D3D11Surface* s,
+                                  uint32_t flags) const
 {
     BlitKey key;
     const D3D11Surface* holder = (flags & 2u) ? t : (flags & 1u) ? s : nullptr;

@@ -40,7 +40,8 @@ public:
     bool ScaledBlit(D3D11Surface* t, uint32_t tx, uint32_t ty, uint32_t tw, uint32_t th,
                     D3D11Surface* s, uint32_t sx, uint32_t sy, uint32_t sw, uint32_t sh,
                     uint32_t flags);
-    bool CopyBitmap(D3D11Surface* s, HBITMAP bitmap, uint32_t x, uint32_t y, uint32_t w, uint32_t h);
+    bool CopyBitmap(D3D11Surface* s, HBITMAP bitmap, uint32_t x, uint32_t y, uint32_t w,
+                    uint32_t h);
 
     // Turns a file texture into a GDI-capable render surface of the same handle; false (and s
     // unchanged) when the new texture cannot be made or s is not held. True for none and for
@@ -63,6 +64,8 @@ private:
         uint32_t edge;
     };
 
+    // A copy needs a surface on one side at least (none is the layer), and both ends held.
+    bool CopyEndsHeld(const D3D11Surface* t, const D3D11Surface* s) const;
     bool Submit(const SurfaceOperation& op);
     void Execute(const SurfaceOperation& op);
     void ExecuteFillRect(const SurfaceOperation& op);

@@ -2,8 +2,8 @@
 #include "surface/TextureLoader.h"
 
 #include "client/D3D11Helpers.h"
-#include "platform/dds/d3dx11_dds.h"
-#include "platform/dds/dds_format.h"
+#include "platform/dds/D3DX11Dds.h"
+#include "platform/dds/DdsFormat.h"
 #include "surface/SurfaceSettings.h"
 #include "surface/TextureNames.h"
 
@@ -230,7 +230,8 @@ ExtendedMaps TextureLoader::LoadExtendedMaps(const D3D11Surface* texture)
     const std::string& name = texture->name;
 
     if (settings.normalMaps) {
-        if (auto path = ExtendedMapPath(name, ExtendedMap::Normal)) maps.normal = LoadNormalMap(*path);
+        if (auto path = ExtendedMapPath(name, ExtendedMap::Normal))
+            maps.normal = LoadNormalMap(*path);
     }
     if (settings.bumpMaps) {
         if (auto path = ExtendedMapPath(name, ExtendedMap::Bump)) {

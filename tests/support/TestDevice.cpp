@@ -2,7 +2,7 @@
 #include "tests/support/TestDevice.h"
 
 #include "client/D3D11Helpers.h"
-#include "platform/d3dx/d3dx_compile.h"
+#include "platform/d3dx/D3DXCompile.h"
 
 #include <gtest/gtest.h>
 

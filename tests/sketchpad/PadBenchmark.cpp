@@ -1,0 +1,114 @@
+// sketchpad_benchmark: draws a full MFD page (40 lines of text, 200 line segments, a filled
+// box and an ellipse) a few hundred times with each sketchpad on a 256 x 256 surface and
+// prints the time per page. A measurement to read, not a test: it checks nothing.
+#include "PadFixture.h"
+
+#include "sketchpad/D3D11Pad.h"
+#include "sketchpad/D3D11Text.h"
+#include "sketchpad/DrawingTools.h"
+#include "sketchpad/GDIPad.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kPages = 300;
+constexpr uint32_t kSize = 256;
+
+void DrawPage(vdx::Sketchpad& pad, vdx::Font* font, vdx::Pen* pen, vdx::Brush* brush, int page)
+{
+    pad.SelectFont(font);
+    pad.SetTextColour(0x0000FF00u);
+    char line[64];
+    for (int i = 0; i < 40; ++i) {
+        const int n = std::snprintf(line, sizeof(line), "ALT %6d.%d km  VEL %5d m/s", page * 7 + i,
+                                    i % 10, 7000 + i * 3);
+        pad.PrintText(4, 2 + i * 6, line, n);
+    }
+    pad.SelectPen(pen);
+    for (int i = 0; i < 200; ++i) {
+        const int x = (i * 37 + page) % 250;
+        pad.DrawLine(x, (i * 13) % 250, (x + 40) % 256, (i * 29 + page) % 256);
+    }
+    pad.SelectBrush(brush);
+    pad.DrawRectangle(200, 200, 250, 250);
+    pad.DrawEllipse(150, 150, 220, 190);
+    pad.SelectBrush(nullptr);
+    pad.SelectPen(nullptr);
+    pad.SelectFont(nullptr);
+}
+
+double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
+}
+
+// Waits until the device has finished everything submitted so far.
+void Finish(TestPadHost& host)
+{
+    D3D11_QUERY_DESC desc = {};
+    desc.Query = D3D11_QUERY_EVENT;
+    ComPtr<ID3D11Query> query;
+    if (FAILED(host.device->CreateQuery(&desc, &query))) return;
+    host.context->End(query.Get());
+    BOOL done = FALSE;
+    while (host.context->GetData(query.Get(), &done, sizeof(done), 0) == S_FALSE) Sleep(0);
+}
+
+}  // namespace
+
+int main()
+{
+    TestPadHost& host = PadTestHost();
+    Canvas canvas;
+    if (FAILED(corvane::test::MakeCanvas(host.device.Get(), kSize, kSize, true, canvas)) || !D3D11Pad::EffectComplete()) {
+        std::printf("no device or no pad effect\n");
+        return 1;
+    }
+    vdx::Font* font = MakeFont(&host, 12, false, "Courier New", 0, 0);
+    vdx::Pen* pen = MakePen(1, 1, 0x0000FF00u);
+    vdx::Brush* brush = MakeBrush(0x00204020u);
+
+    const struct {
+        const char* name;
+        std::function<void(int)> page;
+    } pads[] = {
+        {"D3D11Pad", [&](int page) {
+             D3D11Pad pad(&host, nullptr, TargetOf(canvas));
+             DrawPage(pad, font, pen, brush, page);
+         }},
+        {"GDIPad", [&](int page) {
+             ID3D11RenderTargetView* none = nullptr;
+             host.context->OMSetRenderTargets(1, &none, nullptr);
+             HDC dc = nullptr;
+             if (FAILED(canvas.gdi->GetDC(FALSE, &dc))) return;
+             {
+                 GDIPad pad(nullptr, dc);
+                 DrawPage(pad, font, pen, brush, page);
+             }
+             canvas.gdi->ReleaseDC(nullptr);
+         }},
+    };
+    for (const auto& p : pads) {
+        p.page(0);  // warm up: first-use costs stay out of the figure
+        Finish(host);
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        for (int i = 0; i < kPages; ++i) p.page(i);
+        Finish(host);
+        QueryPerformanceCounter(&end);
+        std::printf("%-8s %d pages of 40 text lines and 200 segments: %.3f ms per page\n", p.name,
+                    kPages, 1000.0 * Seconds(start, end) / kPages);
+    }
+    DropFont(font);
+    DropPen(pen);
+    DropBrush(brush);
+    ReleaseFontCache();
+    host.ReleaseEffects();
+    return 0;
+}
