@@ -477,7 +477,7 @@ bool Corvane::clbkQueryC() { return true; }
 
 void Corvane::SplashMessage(const char*, uint32_t)
 {
-    // Lines are printed only while a loading screen exists; the client has none yet.
+    // Lines are printed only while the loading screen is shown.
     if (!splashActive) return;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/dds/ImageCodec.h"
 #include "TestImages.h"
+#include "tests/support/TestDevice.h"
 
 #include <d3d11.h>
 #include <dxgi.h>
@@ -31,50 +32,17 @@ class D3dx11Dds : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_1, D3D_FEATURE_LEVEL_10_0};
-        ASSERT_HRESULT_SUCCEEDED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr,
-                                                   D3D11_CREATE_DEVICE_BGRA_SUPPORT, levels, ARRAYSIZE(levels),
-                                                   D3D11_SDK_VERSION, &device, nullptr, &context));
+        ASSERT_HRESULT_SUCCEEDED(corvane::test::MakeTestDevice(device, context));
     }
 
-    // One level of a texture through a staging copy of the whole texture (a staging texture
-    // of a small BC level alone cannot be made), tight rows (of blocks for BC data).
     std::vector<uint8_t> ReadLevel(ID3D11Texture2D* texture, UINT level)
     {
-        D3D11_TEXTURE2D_DESC desc = {};
-        texture->GetDesc(&desc);
-        desc.Usage = D3D11_USAGE_STAGING;
-        desc.BindFlags = 0;
-        desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        desc.MiscFlags = 0;
-        std::vector<uint8_t> bytes;
-        ComPtr<ID3D11Texture2D> staging;
-        if (FAILED(device->CreateTexture2D(&desc, nullptr, &staging))) return bytes;
-        context->CopyResource(staging.Get(), texture);
-        D3D11_MAPPED_SUBRESOURCE mapped = {};
-        if (FAILED(context->Map(staging.Get(), level, D3D11_MAP_READ, 0, &mapped))) return bytes;
-        const DxgiFormat format = DxgiFormat(uint32_t(desc.Format));
-        const dds::LevelPitch pitch =
-            dds::PitchOf(format, dds::MipEdge(desc.Width, level), dds::MipEdge(desc.Height, level));
-        const size_t rows = pitch.slicePitch / pitch.rowPitch;
-        bytes.resize(pitch.slicePitch);
-        for (size_t row = 0; row < rows; ++row)
-            std::memcpy(bytes.data() + row * pitch.rowPitch,
-                        static_cast<const uint8_t*>(mapped.pData) + row * mapped.RowPitch, pitch.rowPitch);
-        context->Unmap(staging.Get(), level);
-        return bytes;
+        return corvane::test::ReadLevel(device.Get(), context.Get(), texture, level);
     }
 
     dds::Rgba8Image ReadDecoded(ID3D11Texture2D* texture, UINT level)
     {
-        D3D11_TEXTURE2D_DESC desc = {};
-        texture->GetDesc(&desc);
-        const std::vector<uint8_t> bytes = ReadLevel(texture, level);
-        const uint32_t w = dds::MipEdge(desc.Width, level), h = dds::MipEdge(desc.Height, level);
-        const DxgiFormat format = DxgiFormat(uint32_t(desc.Format));
-        dds::Rgba8Image image;
-        dds::DecodeImage({format, w, h, bytes.data(), bytes.size(), dds::PitchOf(format, w, h).rowPitch}, image);
-        return image;
+        return corvane::test::ReadDecoded(device.Get(), context.Get(), texture, level);
     }
 
     HRESULT Load(const std::vector<uint8_t>& file, const D3DX11_IMAGE_LOAD_INFO& info,

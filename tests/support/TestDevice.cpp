@@ -3,6 +3,7 @@
 
 #include "client/D3D11Helpers.h"
 #include "platform/d3dx/D3DXCompile.h"
+#include "platform/dds/DdsFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,51 @@ std::vector<uint32_t> ReadPixels(ID3D11Device* device, ID3D11DeviceContext* cont
     }
     context->Unmap(staging.Get(), 0);
     return pixels;
+}
+
+std::vector<uint8_t> ReadLevel(ID3D11Device* device, ID3D11DeviceContext* context,
+                               ID3D11Texture2D* texture, UINT level)
+{
+    std::vector<uint8_t> bytes;
+    if (texture == nullptr) return bytes;
+    D3D11_TEXTURE2D_DESC desc = {};
+    texture->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    desc.MiscFlags = 0;
+    ComPtr<ID3D11Texture2D> staging;
+    if (FAILED(device->CreateTexture2D(&desc, nullptr, &staging))) return bytes;
+    context->CopyResource(staging.Get(), texture);
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    if (FAILED(context->Map(staging.Get(), level, D3D11_MAP_READ, 0, &mapped))) return bytes;
+    const dds::DxgiFormat format = dds::DxgiFormat(uint32_t(desc.Format));
+    const dds::LevelPitch pitch =
+        dds::PitchOf(format, dds::MipEdge(desc.Width, level), dds::MipEdge(desc.Height, level));
+    const size_t rows = pitch.rowPitch ? pitch.slicePitch / pitch.rowPitch : 0;
+    bytes.resize(pitch.slicePitch);
+    for (size_t row = 0; row < rows; ++row) {
+        std::memcpy(bytes.data() + row * pitch.rowPitch,
+                    static_cast<const uint8_t*>(mapped.pData) + row * mapped.RowPitch,
+                    pitch.rowPitch);
+    }
+    context->Unmap(staging.Get(), level);
+    return bytes;
+}
+
+dds::Rgba8Image ReadDecoded(ID3D11Device* device, ID3D11DeviceContext* context,
+                            ID3D11Texture2D* texture, UINT level)
+{
+    dds::Rgba8Image image;
+    if (texture == nullptr) return image;
+    D3D11_TEXTURE2D_DESC desc = {};
+    texture->GetDesc(&desc);
+    const std::vector<uint8_t> bytes = ReadLevel(device, context, texture, level);
+    const uint32_t w = dds::MipEdge(desc.Width, level), h = dds::MipEdge(desc.Height, level);
+    const dds::DxgiFormat format = dds::DxgiFormat(uint32_t(desc.Format));
+    dds::DecodeImage({format, w, h, bytes.data(), bytes.size(), dds::PitchOf(format, w, h).rowPitch},
+                     image);
+    return image;
 }
 
 // ---------------------------------------------------------------------------------------------

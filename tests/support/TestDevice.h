@@ -7,6 +7,7 @@
 
 #include "client/Services.h"
 #include "client/SharedStates.h"
+#include "platform/dds/ImageCodec.h"
 
 #include <d3d11.h>
 #include <dxgi.h>
@@ -43,6 +44,15 @@ HRESULT MakeTestDevice(ComPtr<ID3D11Device>& device, ComPtr<ID3D11DeviceContext>
 // it cannot be read.
 std::vector<uint32_t> ReadPixels(ID3D11Device* device, ID3D11DeviceContext* context,
                                  ID3D11Texture2D* texture);
+
+// Level `level` of a texture of any format with tight rows (of blocks for BC data), through a
+// staging copy of the whole texture (a staging texture of a small BC level alone cannot be
+// made); empty when it cannot be read.
+std::vector<uint8_t> ReadLevel(ID3D11Device* device, ID3D11DeviceContext* context,
+                               ID3D11Texture2D* texture, UINT level);
+// The same level decoded to RGBA8; empty when it cannot be read or decoded.
+dds::Rgba8Image ReadDecoded(ID3D11Device* device, ID3D11DeviceContext* context,
+                            ID3D11Texture2D* texture, UINT level);
 
 // The services over a device made in the test. The stored items are the file's defaults with
 // every extended map off; the host has no configuration parameters.

@@ -77,27 +77,7 @@ protected:
     // Level 0 of a BC1 texture, decoded.
     dds::Rgba8Image DecodeBC1(ID3D11Texture2D* texture)
     {
-        D3D11_TEXTURE2D_DESC desc = {};
-        texture->GetDesc(&desc);
-        desc.Usage = D3D11_USAGE_STAGING;
-        desc.BindFlags = 0;
-        desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        dds::Rgba8Image image;
-        ComPtr<ID3D11Texture2D> staging;
-        if (FAILED(host.device->CreateTexture2D(&desc, nullptr, &staging))) return image;
-        host.context->CopyResource(staging.Get(), texture);
-        D3D11_MAPPED_SUBRESOURCE mapped = {};
-        if (FAILED(host.context->Map(staging.Get(), 0, D3D11_MAP_READ, 0, &mapped))) return image;
-        const size_t rowBlocks = (desc.Width + 3) / 4 * 8, rows = (desc.Height + 3) / 4;
-        std::vector<uint8_t> bytes(rowBlocks * rows);
-        for (size_t r = 0; r < rows; ++r)
-            std::memcpy(bytes.data() + r * rowBlocks,
-                        static_cast<uint8_t*>(mapped.pData) + r * mapped.RowPitch, rowBlocks);
-        host.context->Unmap(staging.Get(), 0);
-        dds::DecodeImage({dds::DxgiFormat::BC1_UNorm, desc.Width, desc.Height, bytes.data(),
-                          bytes.size(), rowBlocks},
-                         image);
-        return image;
+        return corvane::test::ReadDecoded(host.device.Get(), host.context.Get(), texture, 0);
     }
 
     bool Reported(const std::string& line, uint32_t kind) const
