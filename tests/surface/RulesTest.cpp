@@ -1,7 +1,8 @@
 // Surface rules without a device: host colours, the clipping of fills, blits and bitmap
-// rectangles (with sizes that would wrap in 32-bit sums), the blit quad, the panel matrix and
-// the scratch edges.
+// rectangles (with sizes that would wrap in 32-bit sums), the blit quad, the panel matrix, the
+// scratch edges and the settings the surfaces take from the stored items.
 #include "surface/SurfaceRules.h"
+#include "surface/SurfaceSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,29 @@ TEST(ScratchEdges, SmallestPowerOfTwoFrom32To8192)
                           {8192, 8192, 8192}, {8193, 1, 0}, {10000, 4, 0}, {0xFFFFFFFFu, 1, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(ScratchEdgeFor(c.w, c.h), c.edge) << c.w << " x " << c.h;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings of the stored items
+// ---------------------------------------------------------------------------------------------
+
+TEST(SurfaceSettingsOfItems, MipLevelsMapsAndMfds)
+{
+    struct Case { int mipItem, levels; };
+    for (const Case& c : {Case{0, 1}, Case{1, 4}, Case{2, 0}}) {
+        ConfigItems items;
+        items.meshMipMaps = c.mipItem;
+        EXPECT_EQ(SurfaceSettingsOf(items).meshMipLevels, c.levels) << c.mipItem;
+    }
+    // The file's defaults: the full chain, normal maps only, linear MFDs at 90 %, and the one
+    // bump slope no item sets.
+    const SurfaceSettings defaults = SurfaceSettingsOf(ConfigItems{});
+    EXPECT_EQ(defaults.meshMipLevels, 0);
+    EXPECT_TRUE(defaults.normalMaps);
+    EXPECT_FALSE(defaults.bumpMaps || defaults.specularMaps || defaults.emissiveMaps);
+    EXPECT_EQ(defaults.mfdFilter, 1);
+    EXPECT_FLOAT_EQ(defaults.mfdTransparency, 0.9f);
+    EXPECT_FLOAT_EQ(defaults.bumpAmplitude, 4.0f);
 }
 
 }  // namespace
