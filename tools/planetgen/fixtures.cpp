@@ -13,7 +13,7 @@
 //   P_ring.tex       3 DXT5 images of 8 x 16, 8 x 32 and 8 x 64, numbered 0, 1, 2
 //   P1_ring.tex      the first one alone
 //   P_lmask.bin      current form, minimum level 1, 501 entries: FixtureMaskByte(t), high byte t
-//   P5_lmask.bin     current form, minimum level 5, 488 entries from tile 13
+//   P5_lmask.bin     current form, minimum level 5, 496 entries from tile 5
 //   Pold_lmask.bin   older form, levels 1 to 8, 501 single bytes FixtureMaskByte(t)
 //   Pbig_lmask.bin   current form, minimum level 1, a count of 100000 and 50 entries
 //   P4_lmask.bin     current form, minimum level 1, 5 entries: only tile 3 (the first half of
@@ -301,7 +301,7 @@ bool MakeFixtures(std::vector<OutputFile>& files)
     for (int i = 0; i < 200; ++i) trail.push_back(uint8_t('J' + i % 3));
     files.push_back({"Ptrail.tex", trail});
 
-    std::vector<uint8_t> trunc(all.begin(), all.begin() + 5 * imageBytes - 70);
+    std::vector<uint8_t> trunc(all.begin(), all.begin() + 5 * imageBytes - 10);
     files.push_back({"Ptrunc.tex", trunc});
 
     std::vector<uint8_t> huge(all.begin(), all.begin() + 4 * imageBytes);

@@ -105,7 +105,7 @@ void AddChildren(std::vector<TreeNode>& nodes, int parent, double lat0, double l
     }
 }
 
-// Level 9 and 10 under the level-8 tiles within 14 degrees of the deep point, deeper ones
+// Level 9 and 10 under the level-8 tiles within 20 degrees of the deep point, deeper ones
 // nearer to it.
 std::vector<TreeNode> TreeNodes()
 {
@@ -114,7 +114,7 @@ std::vector<TreeNode> TreeNodes()
     for (int r = 0; r < kLevel8TileCount; ++r) {
         Patch base;
         BaseTilePatch(kLevel8FirstTile + r, base);
-        if (CentreDistance(base, lat0, lng0) >= 14.0) continue;
+        if (CentreDistance(base, lat0, lng0) >= 20.0) continue;
         for (int q = 0; q < 4; ++q) {
             TreeNode node;
             node.patch = ChildPatch(base, q);
