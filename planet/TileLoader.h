@@ -110,7 +110,10 @@ public:
     const TileLoadQueue& Queue() const { return queue_; }
     size_t NodeCount() const { return nodes_.size(); }
     size_t Capacity() const { return nodes_.capacity(); }
-    TileNode* NodeAt(size_t slot) const { return slot < nodes_.size() ? nodes_[slot].get() : nullptr; }
+    TileNode* NodeAt(size_t slot) const
+    {
+        return slot < nodes_.size() ? nodes_[slot].get() : nullptr;
+    }
 
     bool LoaderRunning() const { return thread_ != nullptr; }
     uint32_t PeriodMs() const { return period_; }

@@ -78,8 +78,9 @@ void ArchiveRead(ID3D11Device* device, const std::string& path)
         images = 0;
         for (const ArchiveImageSpan& s : spans) {
             dds::DdsDescription desc;
-            if (dds::ReadDdsDescription(b.data() + s.offset, size_t(s.size), desc) == dds::DdsStatus::Ok)
-                ++images;
+            const dds::DdsStatus status =
+                dds::ReadDdsDescription(b.data() + s.offset, size_t(s.size), desc);
+            if (status == dds::DdsStatus::Ok) ++images;
         }
         reader.push_back(MsSince(start));
 

@@ -231,7 +231,8 @@ TEST_F(TileLoader, PoolGrowsBySixteenAndPrunesWhatHoldsNothing)
     EXPECT_EQ(base.children[1], c);
     EXPECT_EQ(base.children[3], nullptr);
     EXPECT_EQ(pool.NodeCount(), 14u);
-    for (size_t slot = 0; slot < pool.NodeCount(); ++slot) EXPECT_EQ(pool.NodeAt(slot)->poolSlot, slot);
+    for (size_t slot = 0; slot < pool.NodeCount(); ++slot)
+        EXPECT_EQ(pool.NodeAt(slot)->poolSlot, slot);
     maskView->AddRef();
     EXPECT_EQ(maskView->Release(), 1u);  // only ours is left
 }

@@ -89,7 +89,8 @@ bool NumberedArchive(dds::DdsLayout layout, int count, int first, std::vector<ui
 
 std::vector<uint8_t> MaskHeader(int32_t count, uint8_t minLevel, uint8_t maxLevel)
 {
-    std::vector<uint8_t> out = {'P', 'L', 'T', 'A', '0', '1', '0', '0', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+    std::vector<uint8_t> out = {'P', 'L', 'T', 'A', '0', '1', '0', '0'};
+    out.insert(out.end(), 8, 'x');  // not read
     PutU32(out, uint32_t(count));
     out.push_back(minLevel);
     out.push_back(maxLevel);
@@ -370,8 +371,8 @@ bool MakeFixtures(std::vector<OutputFile>& files)
     files.push_back({"empty.dds", {}});
     files.push_back({"three.dds", {'D', 'D', 'S'}});
     files.push_back({"short.dds", std::vector<uint8_t>(waves.begin(), waves.begin() + 127)});
-    files.push_back({"png.dds", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                 0, 0, 0, 8, 0, 0, 0, 8, 8, 6, 0, 0, 0}});
+    files.push_back({"png.dds", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H',
+                                 'D', 'R', 0, 0, 0, 8, 0, 0, 0, 8, 8, 6, 0, 0, 0}});
     return true;
 }
 

@@ -25,7 +25,8 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
         std::fprintf(stderr, "planetgen: cannot open %s for writing\n", path.c_str());
         return false;
     }
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) std::fprintf(stderr, "planetgen: cannot write %s\n", path.c_str());
     return written && closed;
@@ -38,7 +39,8 @@ bool WriteAll(const std::string& dir, const std::vector<planetgen::OutputFile>& 
         if (!WriteFile(dir + "/" + f.name, f.bytes)) return false;
         bytes += f.bytes.size();
     }
-    std::printf("planetgen: %zu files, %.1f MB in %s\n", files.size(), bytes / 1048576.0, dir.c_str());
+    std::printf("planetgen: %zu files, %.1f MB in %s\n", files.size(), bytes / 1048576.0,
+                dir.c_str());
     return true;
 }
 
@@ -49,14 +51,16 @@ int main(int argc, char** argv)
     const bool planets = argc == 5 && std::strcmp(argv[1], "planets") == 0;
     const bool fixtures = argc == 3 && std::strcmp(argv[1], "fixtures") == 0;
     if (!planets && !fixtures) {
-        std::fprintf(stderr, "usage: planetgen planets DIR TREE NUMBERED | planetgen fixtures DIR\n");
+        std::fprintf(stderr,
+                     "usage: planetgen planets DIR TREE NUMBERED | planetgen fixtures DIR\n");
         return 2;
     }
     const std::string dir = argv[2];
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
-        std::fprintf(stderr, "planetgen: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
+        std::fprintf(stderr, "planetgen: cannot make %s: %s\n", dir.c_str(),
+                     error.message().c_str());
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();

@@ -28,7 +28,8 @@ constexpr int kTileRes = 256;
 template <typename Job>
 bool ForEach(size_t count, const Job& job)
 {
-    const size_t threads = std::max<size_t>(1, std::min<size_t>(8, std::thread::hardware_concurrency()));
+    const size_t cores = std::thread::hardware_concurrency();
+    const size_t threads = std::max<size_t>(1, std::min<size_t>(8, cores));
     std::atomic<size_t> next{0};
     std::atomic<bool> ok{true};
     std::vector<std::thread> pool;
@@ -57,7 +58,8 @@ double CentreDistance(const Patch& patch, double lat0, double lng0)
 {
     double lat, lng;
     TexelLatLng(patch, 0.5, 0.5, kTileRes, lat, lng);
-    const double c = std::sin(lat) * std::sin(lat0) + std::cos(lat) * std::cos(lat0) * std::cos(lng - lng0);
+    const double c =
+        std::sin(lat) * std::sin(lat0) + std::cos(lat) * std::cos(lat0) * std::cos(lng - lng0);
     return std::acos(std::clamp(c, -1.0, 1.0)) * 180 / kPi;
 }
 
@@ -236,7 +238,8 @@ bool MakePlanets(const std::string& tree, const std::string& numbered,
     if (!ok) return false;
 
     std::vector<uint8_t> baseArchive, maskArchive, cloudArchive, tileArchive, tileMaskArchive;
-    std::vector<uint8_t> maskCurrent = {'P', 'L', 'T', 'A', '0', '1', '0', '0', 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> maskCurrent = {'P', 'L', 'T', 'A', '0', '1', '0', '0'};
+    maskCurrent.insert(maskCurrent.end(), 8, 0);
     std::vector<uint8_t> maskOlder = {1, 8};
     PutU32(maskCurrent, uint32_t(kBaseTileCount));
     maskCurrent.push_back(1);
@@ -261,7 +264,8 @@ bool MakePlanets(const std::string& tree, const std::string& numbered,
     std::vector<uint8_t> ringArchive;
     for (uint32_t w : {16u, 32u, 64u}) {
         std::vector<uint8_t> ring;
-        if (!dds::MakeDdsFile(dds::DdsLayout::BC3, RingPicture(w, 4 * w), 1, false, ring)) return false;
+        if (!dds::MakeDdsFile(dds::DdsLayout::BC3, RingPicture(w, 4 * w), 1, false, ring))
+            return false;
         Append(ringArchive, ring);
     }
 

@@ -212,7 +212,8 @@ void World::PaintSurface(const Patch& patch, int res, int number, dds::Rgba8Imag
     // Edge and code, so a tile in the wrong slot shows at once.
     for (int i = 0; i < res; ++i)
         for (uint8_t* t : {image.At(uint32_t(i), 0), image.At(0, uint32_t(i)),
-                           image.At(uint32_t(i), uint32_t(res - 1)), image.At(uint32_t(res - 1), uint32_t(i))})
+                           image.At(uint32_t(i), uint32_t(res - 1)),
+                           image.At(uint32_t(res - 1), uint32_t(i))})
             t[0] /= 3, t[1] /= 3, t[2] /= 3;
     const auto block = [&](int bx, uint8_t r, uint8_t g, uint8_t b) {
         for (int y = 4; y < 8; ++y)
