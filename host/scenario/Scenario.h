@@ -1,6 +1,7 @@
-// Scenario.h: a scenario file as plain records. A scenario is JSON (the format is described
-// in host/README.md); units are metres, kilograms, seconds and degrees, and every record
-// below holds what the file said or the documented default. No Windows header.
+// Scenario.h: a scenario file as plain records. A scenario is a JSON object with comments
+// allowed, every key optional; units in the file are metres, kilograms, seconds and degrees
+// (radians in the records), and every record below holds what the file said or the default
+// written beside it. No Windows header.
 #pragma once
 
 #include "host/scenario/ConfigParams.h"
