@@ -80,7 +80,7 @@ bool ReadCameraSection(JsonReader& r, const Json& scenario, const BodySpec& star
 
 bool ApplyCameraChange(CameraSpec& camera, const std::string& change, std::string& error)
 {
-    Json j = Json::parse(change, nullptr, false);
+    Json j = ParseJson(change, false);
     if (j.is_discarded()) {
         error = "not valid JSON";
         return false;

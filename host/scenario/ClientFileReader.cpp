@@ -31,7 +31,7 @@ bool ReadClientFile(JsonReader& r, const Json& j, ClientFileSpec& f, const std::
             else if (v.is_boolean())
                 text = v.get<bool>() ? "1" : "0";
             else if (v.is_number())
-                text = v.dump();
+                text = JsonText(v);
             else
                 return r.Fail(path + ".items." + it.key(), "expected a string or a number");
             f.lines.push_back(it.key() + " = " + text);

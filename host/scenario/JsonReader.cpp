@@ -7,6 +7,13 @@
 
 namespace host {
 
+Json ParseJson(const std::string& text, bool comments)
+{
+    return Json::parse(text, nullptr, false, comments);
+}
+
+std::string JsonText(const Json& value) { return value.dump(); }
+
 bool JsonReader::Fail(const std::string& path, const std::string& what)
 {
     if (error.empty()) error = path + ": " + what;

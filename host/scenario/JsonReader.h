@@ -22,6 +22,13 @@ using Json = nlohmann::ordered_json;
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
+// JSON text to a value without exceptions: a discarded value when the text is not JSON.
+// Comments (// and /* */) are allowed when comments is true. Parsing and writing JSON text
+// live in JsonReader.cpp alone, so that the other readers do not each compile them.
+Json ParseJson(const std::string& text, bool comments);
+// A value as compact JSON text.
+std::string JsonText(const Json& value);
+
 class JsonReader {
 public:
     std::string error;  // the first failure, empty while there is none

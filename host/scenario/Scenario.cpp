@@ -136,7 +136,7 @@ const MeshSpec* Scenario::FindMesh(const std::string& name) const
 
 std::optional<Scenario> ParseScenario(const std::string& text, std::string& error)
 {
-    Json j = Json::parse(text, nullptr, false, true);  // no exceptions; comments allowed
+    Json j = ParseJson(text, true);
     if (j.is_discarded()) {
         error = "not valid JSON";
         return std::nullopt;

@@ -52,7 +52,7 @@ bool ReadAction(JsonReader& r, const Json& j, TimelineEvent& e, CameraSpec camer
 {
     if (auto it = j.find("camera"); it != j.end()) {
         e.kind = K::Camera;
-        e.cameraChange = it->dump();
+        e.cameraChange = JsonText(*it);
         return ReadCamera(r, *it, camera, path + ".camera");
     }
     if (auto it = j.find("createVessel"); it != j.end()) {
