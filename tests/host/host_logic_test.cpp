@@ -1,13 +1,13 @@
 // The host's logic without a window: item files, date codes, the command line, scenario
 // files, the world's frames and the clock.
-#include "host/DateCode.h"
-#include "host/HostMath.h"
-#include "host/ItemFile.h"
-#include "host/ObjMesh.h"
-#include "host/Options.h"
-#include "host/Scenario.h"
-#include "host/SimClock.h"
-#include "host/World.h"
+#include "host/scenario/ItemFile.h"
+#include "host/scenario/Scenario.h"
+#include "host/session/DateCode.h"
+#include "host/session/Options.h"
+#include "host/world/HostMath.h"
+#include "host/world/ObjMesh.h"
+#include "host/world/SimClock.h"
+#include "host/world/World.h"
 
 #include <gtest/gtest.h>
 
