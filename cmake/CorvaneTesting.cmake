@@ -61,6 +61,12 @@ function(corvane_finish_checks)
                 -DGLSLANG=glslangValidator -DWORK=${CMAKE_BINARY_DIR}/tests/geometry_shaders
                 -P ${PROJECT_SOURCE_DIR}/cmake/check_geometry_shaders.cmake)
 
+    # The native build's tests (tools/root/build makes it in native/ of this folder), as one
+    # test of this run, so that the run's closing lines count them too.
+    add_test(NAME native_tests
+        COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${CMAKE_BINARY_DIR}/native --output-on-failure
+                --parallel 4)
+
     get_property(binaries GLOBAL PROPERTY CORVANE_WINDOWS_BINARIES)
     list(JOIN binaries "\n" text)
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tests/windows_binaries.txt CONTENT "${text}\n")

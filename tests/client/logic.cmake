@@ -1,0 +1,3 @@
+# The configuration items and file order through an in-memory item file (defined once for
+# both builds).
+corvane_logic_tests(client ConfigTest.cpp LIBS corvane_client_logic corvane_surface_logic)
