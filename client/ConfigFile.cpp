@@ -75,8 +75,11 @@ void ReadModeEntries(ItemFile& file, ConfigItems& items)
             text[kItemTextMax - 1] = '\0';
             std::strncpy(entry.name, text, sizeof(entry.name) - 1);
             entry.name[sizeof(entry.name) - 1] = '\0';
-            // Blanks that the cut (or a NUL byte) leaves at the end would not survive a write
-            // and a read: the name held is the one the file gives back.
+            // The name held is the one a write and a read give back: the host writes line
+            // breaks as blanks, and blanks that the cut (or a NUL byte) leaves at the end go.
+            for (char& c : entry.name) {
+                if (c == '\r' || c == '\n') c = ' ';
+            }
             for (std::size_t n = std::strlen(entry.name); n > 0 && IsBlank(entry.name[n - 1]); --n)
                 entry.name[n - 1] = '\0';
         }

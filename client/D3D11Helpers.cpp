@@ -1,6 +1,8 @@
 // D3D11Helpers.cpp: the creation helpers.
 #include "client/D3D11Helpers.h"
 
+#include <cstring>
+
 #include <cfloat>
 
 // ---------------------------------------------------------------------------------------------
@@ -26,6 +28,25 @@ HRESULT CreateConstantBuffer(ID3D11Device* device, UINT size, ComPtr<ID3D11Buffe
 {
     return CreateBuffer(device, size, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, data,
                         buffer);
+}
+
+HRESULT CreateDynamicConstantBuffer(ID3D11Device* device, UINT size,
+                                    ComPtr<ID3D11Buffer>& buffer, const void* data)
+{
+    return CreateBuffer(device, size, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER,
+                        D3D11_CPU_ACCESS_WRITE, data, buffer);
+}
+
+HRESULT WriteConstants(ID3D11DeviceContext* context, ID3D11Buffer* buffer, const void* data,
+                       size_t size)
+{
+    if (!context || !buffer || !data) return E_POINTER;
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    const HRESULT hr = context->Map(buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped);
+    if (FAILED(hr)) return hr;
+    std::memcpy(mapped.pData, data, size);
+    context->Unmap(buffer, 0);
+    return S_OK;
 }
 
 HRESULT CreateDynamicBuffer(ID3D11Device* device, UINT bind, UINT size,

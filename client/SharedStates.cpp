@@ -62,9 +62,9 @@ HRESULT CreateSharedStates(ID3D11Device* device, int sampleCount, SharedStates& 
     };
     const bool multisample = sampleCount != 1;
 
-    keep(CreateConstantBuffer(device, 64, s.matrixBuffer));
-    keep(CreateConstantBuffer(device, 128, s.twoMatrixBuffer));
-    keep(CreateConstantBuffer(device, 16, s.colourBuffer));
+    keep(CreateDynamicConstantBuffer(device, 64, s.matrixBuffer));
+    keep(CreateDynamicConstantBuffer(device, 128, s.twoMatrixBuffer));
+    keep(CreateDynamicConstantBuffer(device, 16, s.colourBuffer));
 
     keep(CreateBlendState(device, false, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA,
                           D3D11_COLOR_WRITE_ENABLE_ALL, s.blendOff));

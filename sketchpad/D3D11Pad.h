@@ -5,6 +5,11 @@
 //
 // Host thread only. A pad lives for one batch of drawing on one target; the target stays bound
 // for its life, and whoever draws next binds their own targets. Colours are 0xAABBGGRR.
+//
+// Shapes are batched: consecutive primitives that draw with the same constant-buffer values
+// (colour and dash, and the pass: blended lines or triangles, or raw pixels) go into one vertex
+// stream in target pixels and one draw. The batch is drawn when those values change, before
+// text, when another pad opens and when the pad closes.
 #pragma once
 
 #include "platform/math/D3DXMath.h"
@@ -57,21 +62,30 @@ public:
     static void GlobalInit(PadEffect* effect);
     static void GlobalExit();
     static bool EffectComplete();
-    // Capacities of the dynamic buffers, in vertices and indices.
+    // The dynamic vertex buffer's capacity, in vertices.
     static uint32_t VertexCapacity();
-    static uint32_t IndexCapacity();
+    // Draws that reached the device since GlobalInit (a batch is one).
+    static uint32_t DrawCount();
+
+    // Draws what is batched; closing the pad does too.
+    void Flush();
 
 private:
+    enum class Pass { None, Lines, Triangles, Pixels };
+
     bool PenVisible() const;
     bool PenDotted() const;
-    // Binds the layout and states and uploads the projection with this shape rectangle.
-    bool BeginDraw(const ShapeRect& shape);
-    void SetColour(const PadColour& colour, bool dash);
-    void DrawPath(const std::vector<PadVertex>& vertices, D3D11_PRIMITIVE_TOPOLOGY topology);
-    void DrawIndexedDynamic(const uint16_t* indices, uint32_t count);
+    // The batch's vertices for a primitive of this pass and these values: what was batched
+    // with other values is drawn first. None when the pad cannot draw.
+    std::vector<PadVertex>* Batch(Pass pass, const PadColour& colour, bool dash);
+    // Binds the target (when another was bound since), the layout, shaders, states and
+    // constants of the batch's pass.
+    bool BindPass();
     void DrawPolygonVertices(const vdx::IVECTOR2* points, int count);
 
     static PadEffect* effect;       // borrowed, none outside a render window
+    static D3D11Pad* batching;      // the pad whose batch waits, if any
+    static uint32_t draws;
     Services* host;                 // borrowed
     ID3D11Device* device;           // borrowed
     ID3D11DeviceContext* context;   // borrowed
@@ -94,4 +108,9 @@ private:
     int vertical = 0;    // 0 top, 1 baseline, 2 bottom
     DrawingOrigin origin{1, 1};
     int cursorX = 0, cursorY = 0;
+
+    Pass pass = Pass::None;  // of the batch
+    PadColour passColour{0, 0, 0, 0};
+    bool passDash = false;
+    std::vector<PadVertex> batch;  // target pixels; lines as pairs, triangles as triples
 };

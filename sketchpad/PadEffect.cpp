@@ -13,14 +13,6 @@ namespace {
 // Buffers
 // ---------------------------------------------------------------------------------------------
 
-HRESULT CreateImmutableVertices(ID3D11Device* device, const std::vector<PadVertex>& vertices,
-                                ComPtr<ID3D11Buffer>& buffer)
-{
-    return CreateImmutableBuffer(device, D3D11_BIND_VERTEX_BUFFER,
-                                 static_cast<UINT>(vertices.size() * sizeof(PadVertex)),
-                                 vertices.data(), buffer);
-}
-
 // Grows buffer to exactly count elements of size bytes when it holds fewer, then fills it.
 bool Upload(ID3D11Device* device, ID3D11DeviceContext* context, UINT bind,
             ComPtr<ID3D11Buffer>& buffer, uint32_t& capacity, const void* data, uint32_t count,
@@ -50,8 +42,8 @@ bool Upload(ID3D11Device* device, ID3D11DeviceContext* context, UINT bind,
 bool PadEffect::Complete() const
 {
     return layout && ellipseShader && wideRectShader && lineShader && drawShader &&
-           fillPixelShader && vertices && indices && smallRing && largeRing && shapeConstants &&
-           colourConstants;
+           fillPixelShader && vertices && shapeConstants && colourConstants &&
+           !smallRing.empty() && !largeRing.empty();
 }
 
 HRESULT CreatePadEffect(Services& services, PadEffect& e)
@@ -78,13 +70,10 @@ HRESULT CreatePadEffect(Services& services, PadEffect& e)
     keep(CreateDynamicBuffer(device, D3D11_BIND_VERTEX_BUFFER,
                              kPadFirstVertexCapacity * sizeof(PadVertex), e.vertices));
     e.vertexCapacity = e.vertices ? kPadFirstVertexCapacity : 0;
-    keep(CreateDynamicBuffer(device, D3D11_BIND_INDEX_BUFFER,
-                             kPadFirstIndexCapacity * sizeof(uint16_t), e.indices));
-    e.indexCapacity = e.indices ? kPadFirstIndexCapacity : 0;
-    keep(CreateImmutableVertices(device, EllipseRing(kSmallRingSegments), e.smallRing));
-    keep(CreateImmutableVertices(device, EllipseRing(kLargeRingSegments), e.largeRing));
-    keep(CreateConstantBuffer(device, sizeof(PadShapeConstants), e.shapeConstants));
-    keep(CreateConstantBuffer(device, sizeof(PadColourConstants), e.colourConstants));
+    e.smallRing = EllipseRing(kSmallRingSegments);
+    e.largeRing = EllipseRing(kLargeRingSegments);
+    keep(CreateDynamicConstantBuffer(device, sizeof(PadShapeConstants), e.shapeConstants));
+    keep(CreateDynamicConstantBuffer(device, sizeof(PadColourConstants), e.colourConstants));
     return first;
 }
 
@@ -99,17 +88,12 @@ void ReleasePadEffect(PadEffect& e)
     e.fillPixelShader.Reset();
     e.vertices.Reset();
     e.vertexCapacity = 0;
-    e.indices.Reset();
-    e.indexCapacity = 0;
-    e.smallRing.Reset();
-    e.largeRing.Reset();
+    e.smallRing.clear();
+    e.largeRing.clear();
     e.shapeConstants.Reset();
     e.colourConstants.Reset();
     e.shapeValid = false;
     e.colourValid = false;
-    e.pixelTarget.Reset();
-    e.pixelTexture.Reset();
-    e.pixelFormat = DXGI_FORMAT_UNKNOWN;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,17 +107,10 @@ bool UploadPadVertices(ID3D11Device* device, ID3D11DeviceContext* context, PadEf
                   vertices, count, sizeof(PadVertex));
 }
 
-bool UploadPadIndices(ID3D11Device* device, ID3D11DeviceContext* context, PadEffect& e,
-                      const uint16_t* indices, uint32_t count)
-{
-    return Upload(device, context, D3D11_BIND_INDEX_BUFFER, e.indices, e.indexCapacity, indices,
-                  count, sizeof(uint16_t));
-}
-
 void SetPadShape(ID3D11DeviceContext* context, PadEffect& e, const PadShapeConstants& values)
 {
     if (e.shapeValid && std::memcmp(&e.shapeHeld, &values, sizeof(values)) == 0) return;
-    context->UpdateSubresource(e.shapeConstants.Get(), 0, nullptr, &values, 0, 0);
+    if (FAILED(WriteConstants(context, e.shapeConstants.Get(), &values, sizeof(values)))) return;
     e.shapeHeld = values;
     e.shapeValid = true;
 }
@@ -141,28 +118,7 @@ void SetPadShape(ID3D11DeviceContext* context, PadEffect& e, const PadShapeConst
 void SetPadColour(ID3D11DeviceContext* context, PadEffect& e, const PadColourConstants& values)
 {
     if (e.colourValid && std::memcmp(&e.colourHeld, &values, sizeof(values)) == 0) return;
-    context->UpdateSubresource(e.colourConstants.Get(), 0, nullptr, &values, 0, 0);
+    if (FAILED(WriteConstants(context, e.colourConstants.Get(), &values, sizeof(values)))) return;
     e.colourHeld = values;
     e.colourValid = true;
-}
-
-HRESULT PixelTargetFor(ID3D11Device* device, PadEffect& e, DXGI_FORMAT format)
-{
-    if (e.pixelTarget && e.pixelFormat == format) return S_OK;
-    e.pixelTarget.Reset();
-    e.pixelTexture.Reset();
-    e.pixelFormat = DXGI_FORMAT_UNKNOWN;
-    if (!device) return E_POINTER;
-    const D3D11_TEXTURE2D_DESC desc = TextureDesc(1, 1, format, D3D11_BIND_RENDER_TARGET);
-    HRESULT hr = CreateTexture(device, desc, nullptr, 0, e.pixelTexture);
-    if (SUCCEEDED(hr)) {
-        hr = device->CreateRenderTargetView(e.pixelTexture.Get(), nullptr, &e.pixelTarget);
-    }
-    if (FAILED(hr)) {
-        e.pixelTarget.Reset();
-        e.pixelTexture.Reset();
-        return hr;
-    }
-    e.pixelFormat = format;
-    return S_OK;
 }

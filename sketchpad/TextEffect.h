@@ -4,6 +4,7 @@
 // (VisualClasses).
 #pragma once
 
+#include "client/D3D11Helpers.h"
 #include "client/Services.h"
 #include "sketchpad/TextLayout.h"
 
@@ -21,10 +22,9 @@ constexpr UINT kTextIndexQuads = 256;
 constexpr UINT kTextVertexBytes = kTextQuads * 4 * sizeof(TextVertex);  // 16512
 constexpr UINT kTextIndexCount = kTextIndexQuads * 6 + 12;              // 1548
 
-// A constant buffer of the text effect with the values it holds. The renderers have their own
-// (of the client's matrix and colour layouts) rather than the client's shared ones, so that an
-// upload of the values a buffer already holds can be skipped: a write to a buffer that a
-// queued draw still reads can make the device wait for that draw.
+// A dynamic constant buffer of the text effect with the values it holds. The renderers have
+// their own (of the client's matrix and colour layouts) rather than the client's shared ones,
+// so that an upload of the values a buffer already holds can be skipped.
 struct HeldConstants {
     ComPtr<ID3D11Buffer> buffer;
     float held[16] = {};
@@ -33,7 +33,7 @@ struct HeldConstants {
     void Set(ID3D11DeviceContext* context, const float* values, size_t count)
     {
         if (valid && std::memcmp(held, values, count * sizeof(float)) == 0) return;
-        context->UpdateSubresource(buffer.Get(), 0, nullptr, values, 0, 0);
+        if (FAILED(WriteConstants(context, buffer.Get(), values, count * sizeof(float)))) return;
         std::memcpy(held, values, count * sizeof(float));
         valid = true;
     }

@@ -328,9 +328,10 @@ TEST(ConfigFile, LongModeNamesAreCutTo15Characters)
     EXPECT_EQ(items.aaModes[1].count, 4);
 }
 
-// Names held as the file gives them back: a cut or a NUL byte leaves no blank at the end (the
-// fuzzing target's round trip found "MSAA " before a NUL byte read back as "MSAA").
-TEST(ConfigFile, ModeNamesEndWithoutBlanks)
+// Names held as a write and a read give them back (the fuzzing target's round trip found both):
+// a cut or a NUL byte leaves no blank at the end ("MSAA " before a NUL byte read back as
+// "MSAA"), and a carriage return inside a name is written, and so held, as a blank.
+TEST(ConfigFile, ModeNamesAreHeldAsTheFileGivesThemBack)
 {
     struct Case {
         std::string value;
@@ -340,6 +341,7 @@ TEST(ConfigFile, ModeNamesEndWithoutBlanks)
         {"MSAA " + std::string(1, '\0') + "x4", "MSAA"},
         {"abcdefghijklmn xyz", "abcdefghijklmn"},
         {"MSAA\tx4", "MSAA\tx4"},
+        {"MSAA x4\rAA_mode_1_count = 4", "MSAA x4 AA_mode"},
         {"  ", ""},
     };
     for (const Case& c : cases) {

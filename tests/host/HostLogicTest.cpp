@@ -520,6 +520,8 @@ TEST(ObjMesh, BadFilesAreRefused)
         {"", "no faces"},
         {"v 0 0 0\nv 1 0 0\n", "no faces"},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/7 3/1\n", "does not exist"},
+        // Skin weights are not read: a joint number beyond int (found by fuzzing) is no fault.
+        {"vw 1 6666666666666666666666666666666666666666666661 1\n", "no faces"},
     };
     for (const Case& c : cases) {
         VdxMesh mesh;
