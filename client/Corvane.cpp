@@ -6,6 +6,7 @@
 #include "client/CorvaneServices.h"
 #include "client/PerfTimer.h"
 #include "client/RunObjects.h"
+#include "platform/d3dx/LiveObjects.h"
 #include "scene/Scene.h"
 #include "sketchpad/DrawingTools.h"
 #include "sketchpad/SketchpadFactory.h"
@@ -186,6 +187,7 @@ void Corvane::RenderFrame()
     run->ComposeLayer();
     Render2DOverlay();
     scene->Present();
+    CountPresentedFrame();
 }
 
 void Corvane::clbkDestroyRenderWindow(bool fastClose)

@@ -3,6 +3,7 @@
 #include "client/SharedStates.h"
 
 #include "client/D3D11Helpers.h"
+#include "platform/d3dx/LiveObjects.h"
 
 #include <cstdio>
 
@@ -18,6 +19,7 @@ HRESULT CreatePixelTarget(ID3D11Device* device, ComPtr<ID3D11Texture2D>& texture
                     D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE);
     HRESULT hr = CreateTexture(device, desc, nullptr, 0, texture);
     if (SUCCEEDED(hr)) hr = device->CreateRenderTargetView(texture.Get(), nullptr, &target);
+    TrackLiveObject(target.Get());
     return hr;
 }
 

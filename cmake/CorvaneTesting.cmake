@@ -14,9 +14,21 @@
 #
 # corvane_windows_binary(target)
 #   Registers a binary whose imports are checked for MinGW runtime DLLs.
+#
+# corvane_benchmark(target [ARGS ...])
+#   A benchmark program: ./corvane bench runs it under Wine in its output folder with ARGS and
+#   gathers the figures it reports (tests/support/BenchReport.h) into one table. Not a ctest
+#   test. Registers it as a Windows binary too.
 
 function(corvane_windows_binary target)
     set_property(GLOBAL APPEND PROPERTY CORVANE_WINDOWS_BINARIES "$<TARGET_FILE:${target}>")
+endfunction()
+
+function(corvane_benchmark target)
+    list(JOIN ARGN " " arguments)
+    set_property(GLOBAL APPEND PROPERTY CORVANE_BENCHMARKS
+        "$<TARGET_FILE_DIR:${target}>|$<TARGET_FILE_NAME:${target}>|${arguments}")
+    corvane_windows_binary(${target})
 endfunction()
 
 function(corvane_test name)
@@ -66,6 +78,10 @@ function(corvane_finish_checks)
     add_test(NAME native_tests
         COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${CMAKE_BINARY_DIR}/native --output-on-failure
                 --parallel 4)
+
+    get_property(benchmarks GLOBAL PROPERTY CORVANE_BENCHMARKS)
+    list(JOIN benchmarks "\n" text)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tests/benchmarks.txt CONTENT "${text}\n")
 
     get_property(binaries GLOBAL PROPERTY CORVANE_WINDOWS_BINARIES)
     list(JOIN binaries "\n" text)

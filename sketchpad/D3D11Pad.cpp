@@ -47,8 +47,9 @@ D3D11Pad::D3D11Pad(Services* h, SURFHANDLE s, const PadTarget& t)
     const float height = static_cast<float>(target.height ? target.height : 1);
     // Pixel (x, y) maps to clip (2x / width - 1, 1 - 2y / height).
     D3DXMatrixOrthoOffCenterLH(&projection, 0, width, height, 0, 0, 1);
-    // A batch of another pad goes to its own target, which is still bound.
+    // A batch of another pad (and the text it queued) goes to its own target first.
     if (batching && batching != this) batching->Flush();
+    D3D11Text::FlushQueued();
     if (!context || !target.view) return;
     ID3D11RenderTargetView* view = target.view;
     context->OMSetRenderTargets(1, &view, nullptr);
@@ -153,13 +154,13 @@ bool D3D11Pad::PrintText(int x, int y, const char* text, int length)
     if (length < -1) return false;  // no character count stands for it
     D3D11Text* renderer = font->Renderer();
     if (!renderer) return true;
-    Flush();  // the shapes drawn before lie under the text
+    DrawBatch();  // the shapes drawn before lie under the text
     renderer->SetAlignment(horizontal, vertical);
     renderer->SetRotation(font->Rotation());
     // One pixel left of and above where shapes with the same coordinates begin.
-    renderer->Print(textColour, static_cast<float>(x + origin.x - 1),
+    renderer->Queue(textColour, static_cast<float>(x + origin.x - 1),
                     static_cast<float>(y + origin.y - 1), text, length, projection,
-                    opaqueBackground ? &backgroundColour : nullptr);
+                    opaqueBackground ? &backgroundColour : nullptr, target.view);
     return true;
 }
 
@@ -170,27 +171,25 @@ bool D3D11Pad::PrintText(int x, int y, const char* text, int length)
 std::vector<PadVertex>* D3D11Pad::Batch(Pass next, const PadColour& colour, bool dash)
 {
     if (!context || !target.view || !EffectComplete()) return nullptr;
-    const bool same = next == pass && dash == passDash && colour.r == passColour.r &&
-                      colour.g == passColour.g && colour.b == passColour.b &&
-                      colour.a == passColour.a;
-    if (!same) {
-        Flush();
-        pass = next;
-        passColour = colour;
-        passDash = dash;
-    }
     if (batching && batching != this) batching->Flush();
+    D3D11Text::FlushQueued();  // the text queued before lies under the shapes
     batching = this;
+    const Run* last = runs.empty() ? nullptr : &runs.back();
+    const bool same = last && last->pass == next && last->dash == dash &&
+                      last->colour.r == colour.r && last->colour.g == colour.g &&
+                      last->colour.b == colour.b && last->colour.a == colour.a;
+    if (!same) runs.push_back({next, colour, dash, batch.size()});
     return &batch;
 }
 
-bool D3D11Pad::BindPass()
+bool D3D11Pad::BindTarget()
 {
     const SharedStates* shared = host ? host->Shared() : nullptr;
     if (!context || !target.view || !shared || !EffectComplete()) return false;
-    ID3D11BlendState* blend =
-        pass == Pass::Pixels ? shared->blendOff.Get() : shared->blendAlphaRGB.Get();
-    if (!shared->rasterSolidNoCull || !blend || !shared->depthOff) return false;
+    if (!shared->rasterSolidNoCull || !shared->blendAlphaRGB || !shared->blendOff ||
+        !shared->depthOff) {
+        return false;
+    }
     PadEffect& e = *effect;
 
     // Whoever drew since the pad opened may have bound other targets.
@@ -212,50 +211,62 @@ bool D3D11Pad::BindPass()
     PadShapeConstants shape = {};
     std::memcpy(shape.projection, static_cast<const float*>(projection), sizeof(shape.projection));
     SetPadShape(context, e, shape);
-    PadColourConstants colour = {};
-    colour.colour[0] = passColour.r;
-    colour.colour[1] = passColour.g;
-    colour.colour[2] = passColour.b;
-    colour.colour[3] = passColour.a;
-    colour.dash = passDash ? 1 : 0;
-    SetPadColour(context, e, colour);
-
-    const float blendFactor[4] = {1, 1, 1, 1};
     ID3D11Buffer* shapeBuffer = e.shapeConstants.Get();
-    ID3D11Buffer* colourBuffer = e.colourConstants.Get();
     context->IASetInputLayout(e.layout.Get());
     context->RSSetState(shared->rasterSolidNoCull.Get());
-    context->OMSetBlendState(blend, blendFactor, 0xFFFFFFFF);
     context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
     context->VSSetShader(e.lineShader.Get(), nullptr, 0);
     context->VSSetConstantBuffers(0, 1, &shapeBuffer);
     context->GSSetShader(nullptr, nullptr, 0);
-    context->PSSetShader(
-        pass == Pass::Pixels ? e.fillPixelShader.Get() : e.drawShader.Get(), nullptr, 0);
-    context->PSSetConstantBuffers(0, 1, &colourBuffer);
     return true;
 }
 
 void D3D11Pad::Flush()
 {
+    DrawBatch();
+    D3D11Text::FlushQueued();
+}
+
+void D3D11Pad::DrawBatch()
+{
     if (batching == this) batching = nullptr;
-    if (!batch.empty() && BindPass()) {
+    const SharedStates* shared = host ? host->Shared() : nullptr;
+    if (!batch.empty() && BindTarget()) {
+        // One upload for every run; each run is one draw from its range of the buffer.
         PadEffect& e = *effect;
-        const uint32_t count = static_cast<uint32_t>(batch.size());
-        if (UploadPadVertices(device, context, e, batch.data(), count)) {
+        if (UploadPadVertices(device, context, e, batch.data(), uint32_t(batch.size()))) {
             const UINT stride = sizeof(PadVertex), offset = 0;
             ID3D11Buffer* buffer = e.vertices.Get();
             context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
-            context->IASetPrimitiveTopology(pass == Pass::Lines ? D3D11_PRIMITIVE_TOPOLOGY_LINELIST
-                                            : pass == Pass::Pixels
-                                                ? D3D11_PRIMITIVE_TOPOLOGY_POINTLIST
-                                                : D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-            context->Draw(count, 0);
-            ++draws;
+            const float blendFactor[4] = {1, 1, 1, 1};
+            Pass bound = Pass::None;
+            for (size_t i = 0; i < runs.size(); ++i) {
+                const Run& run = runs[i];
+                const size_t end = i + 1 < runs.size() ? runs[i + 1].first : batch.size();
+                if (end <= run.first) continue;
+                ID3D11Buffer* colour = PadColourBuffer(device, e, run.colour, run.dash);
+                if (!colour) continue;
+                if (run.pass != bound) {
+                    const bool raw = run.pass == Pass::Pixels;
+                    context->OMSetBlendState(
+                        raw ? shared->blendOff.Get() : shared->blendAlphaRGB.Get(), blendFactor,
+                        0xFFFFFFFF);
+                    context->PSSetShader(raw ? e.fillPixelShader.Get() : e.drawShader.Get(),
+                                         nullptr, 0);
+                    context->IASetPrimitiveTopology(
+                        run.pass == Pass::Lines  ? D3D11_PRIMITIVE_TOPOLOGY_LINELIST
+                        : raw                    ? D3D11_PRIMITIVE_TOPOLOGY_POINTLIST
+                                                 : D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+                    bound = run.pass;
+                }
+                context->PSSetConstantBuffers(0, 1, &colour);
+                context->Draw(UINT(end - run.first), UINT(run.first));
+                ++draws;
+            }
         }
     }
     batch.clear();
-    pass = Pass::None;
+    runs.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

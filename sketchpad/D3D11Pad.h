@@ -7,9 +7,11 @@
 // for its life, and whoever draws next binds their own targets. Colours are 0xAABBGGRR.
 //
 // Shapes are batched: consecutive primitives that draw with the same constant-buffer values
-// (colour and dash, and the pass: blended lines or triangles, or raw pixels) go into one vertex
-// stream in target pixels and one draw. The batch is drawn when those values change, before
-// text, when another pad opens and when the pad closes.
+// (colour and dash, and the pass: blended lines or triangles, or raw pixels) form a run, one
+// draw; the runs between two texts share one vertex stream in target pixels, uploaded once.
+// The batch is drawn before text, when another pad opens and when the pad closes. Text lines
+// are queued with the text renderer likewise (D3D11Text::Queue) and drawn before the next
+// shape.
 #pragma once
 
 #include "platform/math/D3DXMath.h"
@@ -67,7 +69,7 @@ public:
     // Draws that reached the device since GlobalInit (a batch is one).
     static uint32_t DrawCount();
 
-    // Draws what is batched; closing the pad does too.
+    // Draws what is batched, shapes and queued text; closing the pad does too.
     void Flush();
 
 private:
@@ -75,12 +77,21 @@ private:
 
     bool PenVisible() const;
     bool PenDotted() const;
-    // The batch's vertices for a primitive of this pass and these values: what was batched
-    // with other values is drawn first. None when the pad cannot draw.
+    // A run of the batch: consecutive primitives of one pass, colour and dash, one draw.
+    struct Run {
+        Pass pass = Pass::None;
+        PadColour colour{0, 0, 0, 0};
+        bool dash = false;
+        size_t first = 0;  // the run's first vertex; it ends where the next run begins
+    };
+
+    // The batch's vertices, to append a primitive of this pass and these values to; a new run
+    // begins when they differ from the last run's. None when the pad cannot draw.
     std::vector<PadVertex>* Batch(Pass pass, const PadColour& colour, bool dash);
-    // Binds the target (when another was bound since), the layout, shaders, states and
-    // constants of the batch's pass.
-    bool BindPass();
+    // Binds the target (when another was bound since), the layout, vertex shader, states and
+    // projection that every run shares.
+    bool BindTarget();
+    void DrawBatch();  // the shapes only: one upload, a draw per run
     void DrawPolygonVertices(const vdx::IVECTOR2* points, int count);
 
     static PadEffect* effect;       // borrowed, none outside a render window
@@ -109,8 +120,6 @@ private:
     DrawingOrigin origin{1, 1};
     int cursorX = 0, cursorY = 0;
 
-    Pass pass = Pass::None;  // of the batch
-    PadColour passColour{0, 0, 0, 0};
-    bool passDash = false;
     std::vector<PadVertex> batch;  // target pixels; lines as pairs, triangles as triples
+    std::vector<Run> runs;
 };

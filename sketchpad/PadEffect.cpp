@@ -42,7 +42,7 @@ bool Upload(ID3D11Device* device, ID3D11DeviceContext* context, UINT bind,
 bool PadEffect::Complete() const
 {
     return layout && ellipseShader && wideRectShader && lineShader && drawShader &&
-           fillPixelShader && vertices && shapeConstants && colourConstants &&
+           fillPixelShader && vertices && shapeConstants &&
            !smallRing.empty() && !largeRing.empty();
 }
 
@@ -73,7 +73,6 @@ HRESULT CreatePadEffect(Services& services, PadEffect& e)
     e.smallRing = EllipseRing(kSmallRingSegments);
     e.largeRing = EllipseRing(kLargeRingSegments);
     keep(CreateDynamicConstantBuffer(device, sizeof(PadShapeConstants), e.shapeConstants));
-    keep(CreateDynamicConstantBuffer(device, sizeof(PadColourConstants), e.colourConstants));
     return first;
 }
 
@@ -91,9 +90,8 @@ void ReleasePadEffect(PadEffect& e)
     e.smallRing.clear();
     e.largeRing.clear();
     e.shapeConstants.Reset();
-    e.colourConstants.Reset();
     e.shapeValid = false;
-    e.colourValid = false;
+    e.colours.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -107,18 +105,33 @@ bool UploadPadVertices(ID3D11Device* device, ID3D11DeviceContext* context, PadEf
                   vertices, count, sizeof(PadVertex));
 }
 
+ID3D11Buffer* PadColourBuffer(ID3D11Device* device, PadEffect& e, const PadColour& colour,
+                              bool dash)
+{
+    PadColourConstants values = {};
+    values.colour[0] = colour.r;
+    values.colour[1] = colour.g;
+    values.colour[2] = colour.b;
+    values.colour[3] = colour.a;
+    values.dash = dash ? 1 : 0;
+    for (const PadEffect::HeldColour& held : e.colours) {
+        if (std::memcmp(&held.values, &values, sizeof(values)) == 0) return held.buffer.Get();
+    }
+    // A host that draws ever new colours (a fade) would grow the list without end: past this
+    // many it starts again (the buffers a queued draw still uses stay alive until it is done).
+    constexpr size_t kMostColours = 256;
+    if (e.colours.size() >= kMostColours) e.colours.clear();
+    PadEffect::HeldColour made;
+    made.values = values;
+    if (FAILED(CreateConstantBuffer(device, sizeof(values), made.buffer, &values))) return nullptr;
+    e.colours.push_back(made);
+    return e.colours.back().buffer.Get();
+}
+
 void SetPadShape(ID3D11DeviceContext* context, PadEffect& e, const PadShapeConstants& values)
 {
     if (e.shapeValid && std::memcmp(&e.shapeHeld, &values, sizeof(values)) == 0) return;
     if (FAILED(WriteConstants(context, e.shapeConstants.Get(), &values, sizeof(values)))) return;
     e.shapeHeld = values;
     e.shapeValid = true;
-}
-
-void SetPadColour(ID3D11DeviceContext* context, PadEffect& e, const PadColourConstants& values)
-{
-    if (e.colourValid && std::memcmp(&e.colourHeld, &values, sizeof(values)) == 0) return;
-    if (FAILED(WriteConstants(context, e.colourConstants.Get(), &values, sizeof(values)))) return;
-    e.colourHeld = values;
-    e.colourValid = true;
 }

@@ -4,6 +4,7 @@
 // other effects of the visual classes (VisualClasses).
 #pragma once
 
+#include "sketchpad/PadColour.h"
 #include "sketchpad/PadGeometry.h"
 #include "client/Services.h"
 
@@ -44,14 +45,20 @@ struct PadEffect {
 
     ComPtr<ID3D11Buffer> vertices;  // dynamic, PadVertex in target pixels
     uint32_t vertexCapacity = 0;
-    // Dynamic, written with discarding maps. What they hold is kept, and an upload of the same
-    // values is skipped.
+    // Dynamic, written with discarding maps; what it holds is kept, and an upload of the same
+    // values is skipped (the pads of one size share their projection).
     ComPtr<ID3D11Buffer> shapeConstants;
-    ComPtr<ID3D11Buffer> colourConstants;
     PadShapeConstants shapeHeld = {};
-    PadColourConstants colourHeld = {};
     bool shapeValid = false;
-    bool colourValid = false;
+
+    // Pixel constant buffers of the colours and dash flags drawn with, one each, made when a
+    // value is first drawn and never written again: the colours of a page repeat from frame
+    // to frame, so the draws of a frame only bind buffers.
+    struct HeldColour {
+        PadColourConstants values;
+        ComPtr<ID3D11Buffer> buffer;
+    };
+    std::vector<HeldColour> colours;
 
     // The unit rings of ellipses (EllipseRing), placed in each shape's rectangle on the CPU.
     std::vector<PadVertex> smallRing;  // 17 vertices
@@ -71,6 +78,9 @@ void ReleasePadEffect(PadEffect& effect);
 bool UploadPadVertices(ID3D11Device* device, ID3D11DeviceContext* context, PadEffect& effect,
                        const PadVertex* vertices, uint32_t count);
 
-// Uploads to the constant buffers unless they already hold these values.
+// The pixel constant buffer of this colour and dash flag (none when it cannot be made).
+ID3D11Buffer* PadColourBuffer(ID3D11Device* device, PadEffect& effect, const PadColour& colour,
+                              bool dash);
+
+// Uploads to the vertex constant buffer unless it already holds these values.
 void SetPadShape(ID3D11DeviceContext* context, PadEffect& effect, const PadShapeConstants& values);
-void SetPadColour(ID3D11DeviceContext* context, PadEffect& effect, const PadColourConstants& values);

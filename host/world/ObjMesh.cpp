@@ -223,7 +223,12 @@ bool ReadObjFile(const std::string& path, const std::string& mtlFolder, VdxMesh&
 #else
     const char separator = '/';
 #endif
+    // No folder given: the OBJ file's own.
     std::string folder = mtlFolder;
+    if (folder.empty()) {
+        const size_t slash = path.find_last_of("/\\");
+        if (slash != std::string::npos) folder = path.substr(0, slash);
+    }
     if (!folder.empty() && folder.back() != separator) folder += separator;
     tinyobj::MaterialFileReader materials(folder);
     return ReadGuarded(text.str(), materials, mesh, error);
