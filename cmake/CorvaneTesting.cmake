@@ -79,6 +79,16 @@ function(corvane_finish_checks)
         COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${CMAKE_BINARY_DIR}/native --output-on-failure
                 --parallel 4)
 
+    # The packaged effect files' entries, compiled by the shader check from the package.
+    get_property(entries GLOBAL PROPERTY CORVANE_PACKAGE_SHADER_ENTRIES)
+    list(JOIN entries "\n" text)
+    file(WRITE ${CMAKE_BINARY_DIR}/tests/package_shader_entries.txt "${text}\n")
+    add_test(NAME package_shaders
+        COMMAND shader_tests --gtest_brief=1 --gtest_filter=ShaderCheck.EveryVertexAndPixelEntryCompiles
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/shader_tests)
+    set_tests_properties(package_shaders PROPERTIES
+        ENVIRONMENT "CORVANE_SHADER_LIST=../package_shader_entries.txt")
+
     get_property(benchmarks GLOBAL PROPERTY CORVANE_BENCHMARKS)
     list(JOIN benchmarks "\n" text)
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tests/benchmarks.txt CONTENT "${text}\n")

@@ -1,14 +1,18 @@
 // frame_benchmark: what a frame of the demo costs, against the empty frame. Per-frame cost is
 // the difference of whole runs of kLongRun and kShortRun frames divided by their difference,
 // so that process start-up, device creation and the first draws cancel out; each figure is
-// the median of kSeries such series, the empty frame (empty_frame.exe, clear and present at
+// the median of 3 such series, the empty frame (empty_frame.exe, clear and present at
 // the host's 1280 x 720) measured in every series beside the host's runs.
+// "frame_benchmark [SERIES [WORD]]": another number of series, and only the figures whose name
+// holds WORD (for a quicker look at one of them).
 #include "tests/support/BenchReport.h"
 #include "tests/support/HostRun.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,7 +24,7 @@ using corvane::bench::Median;
 using corvane::bench::ReportFigure;
 using namespace corvane::test;
 
-constexpr int kSeries = 3;
+constexpr int kDefaultSeries = 3;
 constexpr int kLongRun = 1100;
 constexpr int kShortRun = 100;
 
@@ -86,8 +90,10 @@ struct Variant {
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const int seriesCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultSeries;
+    const std::string only = argc > 2 ? argv[2] : "";
     std::ifstream in(RuntimeDir() + "\\scenarios\\demo.json", std::ios::binary);
     std::ostringstream read;
     read << in.rdbuf();
@@ -112,9 +118,12 @@ int main()
         std::printf("frame_benchmark: the demo scenario is not the one it knows\n");
         return 1;
     }
+    std::erase_if(variants, [&](const Variant& v) {
+        return std::string(v.figure).find(only) == std::string::npos;
+    });
 
     std::vector<double> empty;
-    for (int series = 0; series < kSeries; ++series) {
+    for (int series = 0; series < seriesCount; ++series) {
         const double emptyLong = EmptyFrameRun(kLongRun), emptyShort = EmptyFrameRun(kShortRun);
         if (emptyLong < 0 || emptyShort < 0) {
             std::printf("frame_benchmark: empty_frame.exe failed\n");
