@@ -49,7 +49,9 @@ LRESULT CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         SetWindowLongPtrA(window, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    if (LaunchDialog* d = DialogOf(window)) return d->DialogMessage(window, message, wParam, lParam);
+    if (LaunchDialog* d = DialogOf(window)) {
+        return d->DialogMessage(window, message, wParam, lParam);
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 

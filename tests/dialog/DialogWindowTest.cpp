@@ -335,7 +335,8 @@ TEST_F(Dialog, ButtonFollowsTheTabsSize)
     struct Case {
         int w, h, x, y;
     };
-    for (const Case& c : {Case{620, 508, 107, 355}, Case{420, 408, 7, 305}, Case{300, 300, 7, 305}}) {
+    const Case cases[] = {{620, 508, 107, 355}, {420, 408, 7, 305}, {300, 300, 7, 305}};
+    for (const Case& c : cases) {
         SetWindowPos(tab, nullptr, 0, 0, c.w, c.h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         RECT r = {};
         GetWindowRect(GetDlgItem(tab, 9038), &r);
