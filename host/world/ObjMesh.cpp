@@ -163,14 +163,16 @@ bool Convert(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_t
 // behaviour: they are dropped before parsing.
 std::string WithoutSkinWeights(const std::string& obj)
 {
+    // Lines end at a line feed or a carriage return, as the reader splits them.
     std::string kept;
     kept.reserve(obj.size());
     size_t start = 0;
     while (start < obj.size()) {
-        size_t end = obj.find('\n', start);
+        size_t end = obj.find_first_of("\r\n", start);
         end = end == std::string::npos ? obj.size() : end + 1;
-        const size_t first = obj.find_first_not_of(" \t", start);
-        const bool weights = first + 2 < end && obj.compare(first, 2, "vw") == 0 &&
+        size_t first = start;
+        while (first < end && (obj[first] == ' ' || obj[first] == '\t')) ++first;
+        const bool weights = end - first >= 3 && obj.compare(first, 2, "vw") == 0 &&
                              (obj[first + 2] == ' ' || obj[first + 2] == '\t');
         if (!weights) kept.append(obj, start, end - start);
         start = end;

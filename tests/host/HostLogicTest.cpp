@@ -577,6 +577,7 @@ TEST(ObjMesh, BadFilesAreRefused)
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/7 3/1\n", "does not exist"},
         // Skin weights are not read: a joint number beyond int (found by fuzzing) is no fault.
         {"vw 1 6666666666666666666666666666666666666666666661 1\n", "no faces"},
+        {"vw\rvw 3 1111111111111111111111111111111 1\r", "no faces"},  // \r ends lines too
     };
     for (const Case& c : cases) {
         VdxMesh mesh;
