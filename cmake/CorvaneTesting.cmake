@@ -84,7 +84,8 @@ function(corvane_finish_checks)
     list(JOIN entries "\n" text)
     file(WRITE ${CMAKE_BINARY_DIR}/tests/package_shader_entries.txt "${text}\n")
     add_test(NAME package_shaders
-        COMMAND shader_tests --gtest_brief=1 --gtest_filter=ShaderCheck.EveryVertexAndPixelEntryCompiles
+        COMMAND shader_tests --gtest_brief=1
+                --gtest_filter=ShaderCheck.EveryVertexAndPixelEntryCompiles
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/shader_tests)
     set_tests_properties(package_shaders PROPERTIES
         ENVIRONMENT "CORVANE_SHADER_LIST=../package_shader_entries.txt")

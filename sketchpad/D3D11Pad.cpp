@@ -309,7 +309,8 @@ void D3D11Pad::DrawLine(int x0, int y0, int x1, int y1)
 void D3D11Pad::DrawRectangle(int left, int top, int right, int bottom)
 {
     if (pen && IsWideRectangle(pen->Width())) {
-        const WideRectangle wide = MakeWideRectangle(left, top, right, bottom, origin, pen->Width());
+        const WideRectangle wide =
+            MakeWideRectangle(left, top, right, bottom, origin, pen->Width());
         PadVertex corners[8];
         WideRectPoints(wide, corners);
         if (brush) {
@@ -375,7 +376,8 @@ void D3D11Pad::DrawPolygonVertices(const vdx::IVECTOR2* points, int count)
         std::vector<uint16_t> indices(static_cast<size_t>(TriangulationCapacity(count)));
         const int written = Triangulate(points, count, indices.data());
         if (written > 0) {
-            const std::vector<PadVertex> corners = PathVertices(points, count, origin, false, false);
+            const std::vector<PadVertex> corners =
+                PathVertices(points, count, origin, false, false);
             if (std::vector<PadVertex>* out = Batch(Pass::Triangles, brushColour, false)) {
                 AppendTriangles(corners.data(), corners.size(), indices.data(),
                                 static_cast<size_t>(written), kPenCentre, *out);

@@ -103,7 +103,8 @@ int main(int argc, char** argv)
         std::printf("frame_benchmark: the demo scenario is not the one it knows\n");
         return 1;
     }
-    const std::string defaults = "\"clientFiles\": [{\"file\": \"Corvane.cfg\", \"absent\": true}],";
+    const std::string defaults =
+        "\"clientFiles\": [{\"file\": \"Corvane.cfg\", \"absent\": true}],";
     std::vector<Variant> variants = {
         {"demo, default sketchpad mode (HUD on the GPU pad, MFDs on GDI pads)", demo, {}},
         {"demo, sketchpad mode 2 (every pad on the GPU)", demo, {}},
@@ -111,7 +112,8 @@ int main(int argc, char** argv)
     };
     const bool made =
         Replace(variants[1].json, defaults,
-                "\"clientFiles\": [{\"file\": \"Corvane.cfg\", \"items\": {\"Sketchpad mode\": 2}}],") &&
+                "\"clientFiles\": [{\"file\": \"Corvane.cfg\", "
+                "\"items\": {\"Sketchpad mode\": 2}}],") &&
         Replace(variants[2].json, "\"overlay\": {\"panel\": true, \"mfds\": true, \"hud\": true}",
                 "\"overlay\": {\"panel\": false, \"mfds\": false, \"hud\": false}");
     if (!made) {

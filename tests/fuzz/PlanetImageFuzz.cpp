@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const int64_t at : {offset, int64_t{0}}) {
         ArchiveImageSpan span;
         if (at >= 0 && static_cast<uint64_t>(at) <= size) {
-            const size_t head = size - static_cast<size_t>(at) < 128 ? size - static_cast<size_t>(at)
-                                                                      : 128;
+            const size_t left = size - static_cast<size_t>(at);
+            const size_t head = left < 128 ? left : 128;
             CheckArchiveImageHeader(data + at, head, at, size, span);
         }
         if (LocateArchiveImage(data, size, at, span) != ArchiveImageStatus::Ok) continue;
