@@ -6,6 +6,7 @@
 #include "sketchpad/PadEffect.h"
 #include "sketchpad/Triangulate.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -174,12 +175,63 @@ std::vector<PadVertex>* D3D11Pad::Batch(Pass next, const PadColour& colour, bool
     if (batching && batching != this) batching->Flush();
     D3D11Text::FlushQueued();  // the text queued before lies under the shapes
     batching = this;
-    const Run* last = runs.empty() ? nullptr : &runs.back();
-    const bool same = last && last->pass == next && last->dash == dash &&
-                      last->colour.r == colour.r && last->colour.g == colour.g &&
-                      last->colour.b == colour.b && last->colour.a == colour.a;
-    if (!same) runs.push_back({next, colour, dash, batch.size()});
-    return &batch;
+    PlacePrimitive();
+    primitive.pass = next;
+    primitive.colour = colour;
+    primitive.dash = dash;
+    primitive.vertices.clear();
+    return &primitive.vertices;
+}
+
+namespace {
+
+bool SameValues(const PadColour& a, const PadColour& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+}  // namespace
+
+void D3D11Pad::PlacePrimitive()
+{
+    Run& p = primitive;
+    if (p.vertices.empty()) return;
+    // The pixels the primitive can touch: its vertices' box and a pixel around it.
+    p.x0 = p.x1 = p.vertices[0].x;
+    p.y0 = p.y1 = p.vertices[0].y;
+    for (const PadVertex& v : p.vertices) {
+        p.x0 = std::min(p.x0, v.x);
+        p.x1 = std::max(p.x1, v.x);
+        p.y0 = std::min(p.y0, v.y);
+        p.y1 = std::max(p.y1, v.y);
+    }
+    p.x0 -= 1;
+    p.y0 -= 1;
+    p.x1 += 1;
+    p.y1 += 1;
+    // Draws that touch no common pixel may go in either order: the primitive joins the latest
+    // run of its values that no later run overlaps, so that a page's fills, outlines and marks
+    // of one colour become one draw each.
+    constexpr size_t kRunsSearched = 32;
+    Run* joined = nullptr;
+    for (size_t i = runs.size(), searched = 0; i-- > 0 && searched < kRunsSearched; ++searched) {
+        Run& r = runs[i];
+        if (r.pass == p.pass && r.dash == p.dash && SameValues(r.colour, p.colour)) {
+            joined = &r;
+            break;
+        }
+        if (r.x0 <= p.x1 && p.x0 <= r.x1 && r.y0 <= p.y1 && p.y0 <= r.y1) break;
+    }
+    if (!joined) {
+        runs.push_back({p.pass, p.colour, p.dash, {}, p.x0, p.y0, p.x1, p.y1});
+        joined = &runs.back();
+    }
+    joined->vertices.insert(joined->vertices.end(), p.vertices.begin(), p.vertices.end());
+    joined->x0 = std::min(joined->x0, p.x0);
+    joined->y0 = std::min(joined->y0, p.y0);
+    joined->x1 = std::max(joined->x1, p.x1);
+    joined->y1 = std::max(joined->y1, p.y1);
+    p.vertices.clear();
 }
 
 bool D3D11Pad::BindTarget()
@@ -230,20 +282,27 @@ void D3D11Pad::Flush()
 void D3D11Pad::DrawBatch()
 {
     if (batching == this) batching = nullptr;
+    PlacePrimitive();
     const SharedStates* shared = host ? host->Shared() : nullptr;
-    if (!batch.empty() && BindTarget()) {
+    if (!runs.empty() && BindTarget()) {
         // One upload for every run; each run is one draw from its range of the buffer.
+        batch.clear();
+        for (const Run& run : runs)
+            batch.insert(batch.end(), run.vertices.begin(), run.vertices.end());
         PadEffect& e = *effect;
-        if (UploadPadVertices(device, context, e, batch.data(), uint32_t(batch.size()))) {
+        if (!batch.empty() &&
+            UploadPadVertices(device, context, e, batch.data(), uint32_t(batch.size()))) {
             const UINT stride = sizeof(PadVertex), offset = 0;
             ID3D11Buffer* buffer = e.vertices.Get();
             context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
             const float blendFactor[4] = {1, 1, 1, 1};
             Pass bound = Pass::None;
-            for (size_t i = 0; i < runs.size(); ++i) {
-                const Run& run = runs[i];
-                const size_t end = i + 1 < runs.size() ? runs[i + 1].first : batch.size();
-                if (end <= run.first) continue;
+            size_t first = 0;
+            for (const Run& run : runs) {
+                const size_t count = run.vertices.size();
+                const size_t start = first;
+                first += count;
+                if (count == 0) continue;
                 ID3D11Buffer* colour = PadColourBuffer(device, e, run.colour, run.dash);
                 if (!colour) continue;
                 if (run.pass != bound) {
@@ -260,13 +319,14 @@ void D3D11Pad::DrawBatch()
                     bound = run.pass;
                 }
                 context->PSSetConstantBuffers(0, 1, &colour);
-                context->Draw(UINT(end - run.first), UINT(run.first));
+                context->Draw(UINT(count), UINT(start));
                 ++draws;
             }
         }
     }
     batch.clear();
     runs.clear();
+    primitive.vertices.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,9 +6,11 @@
 // Host thread only. A pad lives for one batch of drawing on one target; the target stays bound
 // for its life, and whoever draws next binds their own targets. Colours are 0xAABBGGRR.
 //
-// Shapes are batched: consecutive primitives that draw with the same constant-buffer values
-// (colour and dash, and the pass: blended lines or triangles, or raw pixels) form a run, one
-// draw; the runs between two texts share one vertex stream in target pixels, uploaded once.
+// Shapes are batched: primitives that draw with the same constant-buffer values (colour and
+// dash, and the pass: blended lines or triangles, or raw pixels) form a run, one draw, where
+// the order allows (a primitive joins an earlier run of its values when nothing drawn since
+// touches its pixels); the runs between two texts share one vertex stream in target pixels,
+// uploaded once.
 // The batch is drawn before text, when another pad opens and when the pad closes. Text lines
 // are queued with the text renderer likewise (D3D11Text::Queue) and drawn before the next
 // shape.
@@ -77,17 +79,22 @@ private:
 
     bool PenVisible() const;
     bool PenDotted() const;
-    // A run of the batch: consecutive primitives of one pass, colour and dash, one draw.
+    // A run of the batch: primitives of one pass, colour and dash, one draw; and the box of
+    // target pixels they can touch.
     struct Run {
         Pass pass = Pass::None;
         PadColour colour{0, 0, 0, 0};
         bool dash = false;
-        size_t first = 0;  // the run's first vertex; it ends where the next run begins
+        std::vector<PadVertex> vertices;  // target pixels; lines as pairs, triangles as triples
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
 
-    // The batch's vertices, to append a primitive of this pass and these values to; a new run
-    // begins when they differ from the last run's. None when the pad cannot draw.
+    // The vertices of a new primitive of this pass and these values, to append to; the one
+    // before goes into the batch first. None when the pad cannot draw.
     std::vector<PadVertex>* Batch(Pass pass, const PadColour& colour, bool dash);
+    // Puts the primitive into the batch: into the latest run of its values that no later run
+    // overlaps, or a new run.
+    void PlacePrimitive();
     // Binds the target (when another was bound since), the layout, vertex shader, states and
     // projection that every run shares.
     bool BindTarget();
@@ -120,6 +127,7 @@ private:
     DrawingOrigin origin{1, 1};
     int cursorX = 0, cursorY = 0;
 
-    std::vector<PadVertex> batch;  // target pixels; lines as pairs, triangles as triples
+    Run primitive;                 // the one being drawn
     std::vector<Run> runs;
+    std::vector<PadVertex> batch;  // the runs' vertices, one after another, for the upload
 };

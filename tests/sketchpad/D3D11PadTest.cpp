@@ -272,6 +272,36 @@ TEST_F(D3D11PadTest, ShapesOfOneColourAreBatchedIntoOneDraw)
     EXPECT_EQ(at(48, 22), 0u);
 }
 
+// A primitive joins an earlier run of its colour only past runs whose pixels it does not touch:
+// disjoint boxes share their draws, an overlapping fill still covers the outline under it.
+TEST_F(D3D11PadTest, DisjointShapesShareRunsAndOverlapsKeepTheirOrder)
+{
+    TestPadHost& host = PadTestHost();
+    Canvas canvas;
+    ASSERT_HRESULT_SUCCEEDED(corvane::test::MakeCanvas(host.device.Get(), 64, 48, true, canvas));
+    host.Clear(canvas, 0xFF000000u);
+    uint32_t draws = 0;
+    {
+        D3D11Pad pad(&host, nullptr, TargetOf(canvas));
+        const uint32_t before = D3D11Pad::DrawCount();
+        pad.SelectPen(tools.pen.get());
+        pad.SelectBrush(tools.brush.get());
+        pad.DrawRectangle(2, 2, 20, 20);    // fill, then its outline
+        pad.DrawRectangle(40, 2, 60, 20);   // far from both: joins the two runs
+        pad.SelectPen(nullptr);
+        pad.DrawRectangle(10, 10, 30, 30);  // over the first outline: a run of its own
+        pad.Flush();
+        draws = D3D11Pad::DrawCount() - before;
+    }
+    EXPECT_EQ(draws, 3u);
+    const std::vector<uint32_t> pixels = host.Read(canvas);
+    const auto at = [&](int x, int y) { return pixels[size_t(y) * 64 + size_t(x)] & 0xFFFFFFu; };
+    EXPECT_EQ(at(3, 10), kRedRgb) << "the first outline";
+    EXPECT_EQ(at(20, 15), kGreenRgb) << "the later fill covers the outline it overlaps";
+    EXPECT_EQ(at(41, 10), kRedRgb) << "the far rectangle's outline";
+    EXPECT_EQ(at(50, 10), kGreenRgb) << "and its fill under it";
+}
+
 TEST_F(D3D11PadTest, CountsOutOfRangeDrawNothingOrTheOutlineOnly)
 {
     const IVECTOR2 points[] = {{2, 2}, {30, 2}, {30, 30}};
