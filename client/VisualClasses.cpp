@@ -3,6 +3,7 @@
 
 #include "celestial/vStar.h"
 #include "client/Services.h"
+#include "mesh/MeshEffects.h"
 #include "scene/BillBoardEffect.h"
 #include "scene/vPlainBody.h"
 #include "sdk/VandrelAPI.h"
@@ -33,6 +34,13 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
         services.WriteLog("Corvane: the sketchpad effects could not be made, pads do not draw");
     }
 
+    meshEffects = std::make_unique<MeshEffects>();
+    const auto* ambient = static_cast<const uint32_t*>(services.ConfigParam(CFGPRM_AMBIENTLEVEL));
+    const HRESULT meshes =
+        CreateMeshEffects(services, textures, ambient ? *ambient : 0, *meshEffects);
+    gMeshEffects = meshEffects.get();
+    if (FAILED(meshes)) services.WriteLog("Corvane: a mesh effect could not be made");
+
     billBoard = std::make_unique<BillBoardEffect>();
     const HRESULT sun = CreateBillBoardEffect(services, textures, *billBoard);
     gBillBoard = billBoard.get();
@@ -43,6 +51,11 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
 
 void VisualClasses::ReleaseEffects(TextureManager& textures)
 {
+    if (meshEffects) {
+        gMeshEffects = nullptr;
+        ReleaseMeshEffects(*meshEffects);
+        meshEffects.reset();
+    }
     if (billBoard) {
         gBillBoard = nullptr;
         ReleaseBillBoardEffect(textures, *billBoard);

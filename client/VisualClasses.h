@@ -1,6 +1,7 @@
 // VisualClasses.h: every visual class of the client in one place: which visual a host body
-// gets, and the process-wide effects of the visual classes (the billboard program of the Sun,
-// the dots and the flames; the GPU sketchpad's and the text renderer's effects), made and
+// gets, and the process-wide effects of the visual classes (the mesh effects; the billboard
+// program of the Sun, the dots and the flames; the GPU sketchpad's and the text renderer's
+// effects), made and
 // released in the scene's order. A new visual class is added here.
 //
 // One per render window, owned by the RunObjects; host thread only.
@@ -15,6 +16,7 @@
 class Services;
 class TextureManager;
 struct BillBoardEffect;
+struct MeshEffects;
 struct PadEffect;
 struct TextEffect;
 
@@ -36,6 +38,7 @@ public:
 
 private:
     Services& services;
+    std::unique_ptr<MeshEffects> meshEffects;
     std::unique_ptr<BillBoardEffect> billBoard;
     std::unique_ptr<PadEffect> padEffect;
     std::unique_ptr<TextEffect> textEffect;
