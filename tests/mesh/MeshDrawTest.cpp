@@ -236,8 +236,9 @@ protected:
 
 TEST_F(MeshDraw, LitCubeFacesHaveTheBrightnessOfTheirAngleToTheSun)
 {
-    // A cube turned 45 degrees about y: its -z and -x faces look at the camera, left and right
-    // of the middle. The sunlight travels along (1, -1, 2): it comes from the left.
+    // A cube turned 45 degrees about y: two faces look at the camera, left and right of the
+    // middle. The sunlight travels along (1, -1, 0.2): it lights the left face and leaves the
+    // right one to the ambient light.
     HostGroup cube;
     AddCube(cube, {0, 0, 6}, 1.2f, 0.785398163f);
     cube.Finish(0, -1);
@@ -247,9 +248,9 @@ TEST_F(MeshDraw, LitCubeFacesHaveTheBrightnessOfTheirAngleToTheSun)
     view.materials = {Material(diffuse, 1, ambient)};
     D3D11Mesh mesh(*manager, view, false);
     const float a = 64 / 256.0f;
-    DrawNormal(mesh, Lighting({1, -1, 2}, a));
+    DrawNormal(mesh, Lighting({1, -1, 0.2f}, a));
 
-    D3DXVECTOR3 toSun(-1, 1, -2);
+    D3DXVECTOR3 toSun(-1, 1, -0.2f);
     D3DXVec3Normalize(&toSun, &toSun);
     const float h = 0.707106781f;
     struct Face {
@@ -261,6 +262,7 @@ TEST_F(MeshDraw, LitCubeFacesHaveTheBrightnessOfTheirAngleToTheSun)
                           {kWidth / 2 + 12, {h, 0, -h}, "the face turned away"}};
     for (const Face& f : faces) {
         const float lambert = std::max(0.0f, D3DXVec3Dot(&f.normal, &toSun));
+        EXPECT_EQ(lambert > 0, f.x < kWidth / 2) << "one face lit, one not";
         ExpectColour(Pixel(f.x, kHeight / 2), diffuse.x * lambert + ambient.x * a,
                      diffuse.y * lambert + ambient.y * a, diffuse.z * lambert + ambient.z * a, 3,
                      f.what);

@@ -212,13 +212,16 @@ TEST(MeshTangents, DegenerateCoordinatesAndIndicesPastTheGroup)
         EXPECT_NEAR(std::sqrt(v.tx * v.tx + v.ty * v.ty + v.tz * v.tz), 1.0f, 1e-6);
     }
 
-    // Index 65535 in a group of 3 vertices: that triangle is skipped, the good one counts.
-    HostGroup bad(Triangle(), {0, 1, 65535, 0, 1, 2}, -1, 0);
-    HostGroup next(Triangle(9), {0, 1, 2});
+    // Indices 3 and 65535 in a group of 3 vertices: those triangles are skipped. Index 3 is
+    // the next group's first vertex; counted, it would tilt the tangents of vertices 1 and 2
+    // towards +y (its triangle's u runs along y) and write past the group's sums.
+    HostGroup bad(Triangle(), {0, 1, 2, 3, 1, 2, 0, 1, 65535}, -1, 0);
+    HostGroup next({{0, 0, 0, 0, 0, -1, 0, 1}, {5, 0, 0, 0, 0, -1, 1, 0}, {0, 5, 0, 0, 0, -1, 0, 1}},
+                   {0, 1, 2});
     MeshGeometry two = Build({&bad, &next}, 0, 1);
     const MeshVertex untouched = two.vertices[3];
     ComputeTangents(two, 0, true);
-    EXPECT_NEAR(two.vertices[0].tx, 1, 1e-6);
+    for (int v = 0; v < 3; ++v) EXPECT_NEAR(two.vertices[v].tx, 1, 1e-6) << v;
     EXPECT_EQ(std::memcmp(&two.vertices[3], &untouched, sizeof(MeshVertex)), 0)
         << "the next group's vertices are not written";
     // The same group through the bounds pass.
