@@ -4,6 +4,7 @@
 #include "celestial/vStar.h"
 #include "client/Services.h"
 #include "mesh/MeshEffects.h"
+#include "mesh/vMeshPlanet.h"
 #include "scene/BillBoardEffect.h"
 #include "scene/vPlainBody.h"
 #include "sdk/VandrelAPI.h"
@@ -23,6 +24,7 @@ VisualClasses::~VisualClasses() = default;
 HRESULT VisualClasses::CreateEffects(TextureManager& textures)
 {
     ReleaseEffects(textures);
+    this->textures = &textures;
 
     padEffect = std::make_unique<PadEffect>();
     const HRESULT pad = CreatePadEffect(services, *padEffect);
@@ -78,6 +80,12 @@ void VisualClasses::ReleaseEffects(TextureManager& textures)
 
 std::unique_ptr<vObject> VisualClasses::MakeBody(OBJHANDLE body)
 {
-    if (vdxGetObjectType(body) == OBJTP_PLANET) return std::make_unique<vPlainBody>(body, services);
+    if (vdxGetObjectType(body) == OBJTP_PLANET) {
+        // A planet of surface resolution 0 is drawn from its mesh.
+        if (textures && vMeshPlanet::WantsMesh(body, services)) {
+            return std::make_unique<vMeshPlanet>(body, services, *textures);
+        }
+        return std::make_unique<vPlainBody>(body, services);
+    }
     return std::make_unique<vStar>(body, services);
 }

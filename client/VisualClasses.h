@@ -38,6 +38,7 @@ public:
 
 private:
     Services& services;
+    TextureManager* textures = nullptr;  // borrowed, set with the effects
     std::unique_ptr<MeshEffects> meshEffects;
     std::unique_ptr<BillBoardEffect> billBoard;
     std::unique_ptr<PadEffect> padEffect;

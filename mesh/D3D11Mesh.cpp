@@ -5,6 +5,7 @@
 #include "mesh/MeshEffects.h"
 #include "surface/TextureManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -25,6 +26,18 @@ ID3D11DeviceContext* ContextOf(const MeshEffects* e)
 }
 
 ID3D11ShaderResourceView* ViewOf(D3D11Surface* s) { return s ? s->GetShaderView() : nullptr; }
+
+// The longest of the matrix's three axes: how much it scales a radius. World matrices of
+// vessels are rotations (1); a planet's maps its unit-sphere mesh onto the radius.
+float ScaleOf(const D3DXMATRIX& m)
+{
+    float scale = 0;
+    for (int row = 0; row < 3; ++row) {
+        const D3DXVECTOR3 axis(m.m[row][0], m.m[row][1], m.m[row][2]);
+        scale = std::max(scale, D3DXVec3Length(&axis));
+    }
+    return scale;
+}
 
 // The group buffer: the group's world and its material's specular power.
 struct GroupConstants {
@@ -193,13 +206,14 @@ D3DXMATRIX D3D11Mesh::GroupWorld(const MeshGroup& group, const D3DXMATRIX& w) co
     return group.transformed ? Multiply(group.render, w) : w;
 }
 
-bool D3D11Mesh::GroupVisible(const MeshGroup& group, const D3DXMATRIX& g, bool scaled) const
+bool D3D11Mesh::GroupVisible(const MeshGroup& group, const D3DXMATRIX& g, bool scaled,
+                             float worldScale) const
 {
     const D3DXMATRIX toCamera = Multiply(g, gMeshEffects->frame.view);
     D3DXVECTOR3 centre;
     D3DXVec3TransformCoord(&centre, &group.sphereCentre, &toCamera);
     const float radius = scaled ? group.sphereRadius * group.radiusScale : group.sphereRadius;
-    return SphereVisible(gMeshEffects->cull, centre, radius);
+    return SphereVisible(gMeshEffects->cull, centre, radius * worldScale);
 }
 
 void D3D11Mesh::BindBuffers()
@@ -227,9 +241,10 @@ void D3D11Mesh::Render(const D3DXMATRIX& world, bool cullMesh, bool cullGroups)
         const D3DXMATRIX toCamera = Multiply(world, e->frame.view);
         D3DXVECTOR3 centre;
         D3DXVec3TransformCoord(&centre, &bounds.sphereCentre, &toCamera);
-        if (!SphereVisible(e->cull, centre, bounds.sphereRadius)) return;
+        if (!SphereVisible(e->cull, centre, bounds.sphereRadius * ScaleOf(world))) return;
     }
     BindBuffers();
+    const float worldScale = ScaleOf(world);
     const D3DXMATRIX w = meshTransformed ? Multiply(meshRender, world) : world;
     const SharedStates* shared = e->services->Shared();
     const float factor[4] = {1, 1, 1, 1};
@@ -239,7 +254,7 @@ void D3D11Mesh::Render(const D3DXMATRIX& world, bool cullMesh, bool cullGroups)
     for (const MeshGroup& group : geometry.groups) {
         if (group.userFlags & GRPFLAG_HIDDEN) continue;
         const D3DXMATRIX g = GroupWorld(group, w);
-        if (cullGroups && !GroupVisible(group, g, true)) continue;
+        if (cullGroups && !GroupVisible(group, g, true, worldScale)) continue;
 
         const bool hasMaterial = group.material >= 0 &&
                                  uint32_t(group.material) < geometry.materials.size();
@@ -306,9 +321,10 @@ void D3D11Mesh::RenderVC(const D3DXMATRIX& world, int meshIndex, bool cullMesh,
         const D3DXMATRIX toCamera = Multiply(world, e->frame.view);
         D3DXVECTOR3 centre;
         D3DXVec3TransformCoord(&centre, &bounds.sphereCentre, &toCamera);
-        if (!SphereVisible(e->cull, centre, bounds.sphereRadius)) return;
+        if (!SphereVisible(e->cull, centre, bounds.sphereRadius * ScaleOf(world))) return;
     }
     BindBuffers();
+    const float worldScale = ScaleOf(world);
     const SharedStates* shared = e->services->Shared();
     const uint32_t groupCount = uint32_t(geometry.groups.size());
     // The host's display pairs name a group of this mesh; one that is not there is skipped.
@@ -321,7 +337,7 @@ void D3D11Mesh::RenderVC(const D3DXMATRIX& world, int meshIndex, bool cullMesh,
     context->PSSetShader(e->hudPS.Get(), nullptr, 0);
     if (MeshGroup* group = displayGroup(e->frame.hud); group && e->frame.hud.surface) {
         const D3DXMATRIX g = GroupWorld(*group, world);
-        if (!cullGroups || GroupVisible(*group, g, true)) {
+        if (!cullGroups || GroupVisible(*group, g, true, worldScale)) {
             WriteDynamic(context, e->matrixBuffer.Get(), &g, sizeof(g));
             if (shared) context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
             ID3D11SamplerState* clamp = e->clampSampler.Get();
@@ -348,7 +364,7 @@ void D3D11Mesh::RenderVC(const D3DXMATRIX& world, int meshIndex, bool cullMesh,
         if (group == nullptr) continue;
         group->userFlags |= GRPFLAG_HIDDEN;
         const D3DXMATRIX g = GroupWorld(*group, world);
-        if (cullGroups && !GroupVisible(*group, g, true)) continue;
+        if (cullGroups && !GroupVisible(*group, g, true, worldScale)) continue;
         WriteDynamic(context, e->matrixBuffer.Get(), &g, sizeof(g));
         const bool hasMaterial = group->material >= 0 &&
                                  uint32_t(group->material) < geometry.materials.size();
@@ -369,7 +385,7 @@ void D3D11Mesh::RenderVC(const D3DXMATRIX& world, int meshIndex, bool cullMesh,
     for (const MeshGroup& group : geometry.groups) {
         if (group.userFlags & GRPFLAG_HIDDEN) continue;
         const D3DXMATRIX g = GroupWorld(group, world);
-        if (cullGroups && !GroupVisible(group, g, true)) continue;
+        if (cullGroups && !GroupVisible(group, g, true, worldScale)) continue;
         WriteDynamic(context, e->matrixBuffer.Get(), &g, sizeof(g));
         const bool hasMaterial = group.material >= 0 &&
                                  uint32_t(group.material) < geometry.materials.size();
@@ -394,8 +410,9 @@ void D3D11Mesh::RenderBaseTile(const D3DXVECTOR4& sunDirection, const D3DXMATRIX
     ID3D11DeviceContext* context = ContextOf(e);
     if (context == nullptr || !vertexBuffer || !indexBuffer) return;
     BindBuffers();
+    const float worldScale = ScaleOf(world);
     for (const MeshGroup& group : geometry.groups) {
-        if (!GroupVisible(group, world, false)) continue;
+        if (!GroupVisible(group, world, false, worldScale)) continue;
         const D3DXMATRIX matrices[2] = {world, e->frame.viewProjection};
         WriteDynamic(context, e->twoMatrixBuffer.Get(), matrices, sizeof(matrices));
         WriteDynamic(context, e->colourBuffer.Get(), &sunDirection, sizeof(sunDirection));

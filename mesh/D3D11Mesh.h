@@ -59,7 +59,10 @@ private:
     void CreateBuffers(bool withShadow);
     // The group's world: its render transform x w when transformed.
     D3DXMATRIX GroupWorld(const MeshGroup& group, const D3DXMATRIX& w) const;
-    bool GroupVisible(const MeshGroup& group, const D3DXMATRIX& g, bool scaled) const;
+    // The group's sphere through g; its radius scaled by the group's animation when `scaled`
+    // and by the caller's world matrix.
+    bool GroupVisible(const MeshGroup& group, const D3DXMATRIX& g, bool scaled,
+                      float worldScale) const;
     void BindBuffers();
     void DrawGroup(const MeshGroup& group);
 

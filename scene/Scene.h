@@ -83,6 +83,9 @@ public:
     uint32_t DisplayFlags() const { return displayFlags; }
     const char* DebugText() const { return debugText; }
     unsigned LocalLightCount() const { return localLightCount; }
+    // The focus vessel's cockpit displays of this frame ({-1, 0} and no surface: none).
+    const CockpitDisplay& HudDisplay() const { return hudDisplay; }
+    const CockpitDisplay& MfdDisplay(int i) const { return mfdDisplays[i < 0 || i > 9 ? 0 : i]; }
     const LocalLightRecord* LocalLightRecords() const { return lights.data(); }
 
 private:

@@ -85,6 +85,10 @@ struct MeshGroupSpec {
     double texture2Weight = 0.0;
     std::optional<int> mfd;      // panel meshes: the group shows MFD 0 .. 10
     std::optional<int> surface;  // panel meshes: the group shows panel surface k
+    // The group record's raw numbers, as a mesh file could never give them (-2 "as the
+    // previous group", numbers past the lists): what a client must survive.
+    std::optional<int32_t> materialIndex;
+    std::optional<int32_t> textureIndex;
 };
 
 struct MeshSpec {

@@ -232,6 +232,8 @@ bool ApplyGroupSpecs(const MeshSpec& spec, VdxMesh& mesh, std::string& error)
         if (g.mfd)
             r.TexIdx = static_cast<int32_t>(PANEL_MFD_TEXIDX_FIRST + static_cast<uint32_t>(*g.mfd));
         if (g.surface) r.TexIdx = *g.surface;
+        if (g.materialIndex) r.MtrlIdx = *g.materialIndex;
+        if (g.textureIndex) r.TexIdx = *g.textureIndex;
     }
     return true;
 }

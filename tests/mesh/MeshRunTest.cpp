@@ -1,0 +1,205 @@
+// Host meshes drawn by the real Corvane.dll under the reference host: planets of surface
+// resolution 0 drawn from the generated fixture meshes. The lit cube's faces have the
+// brightness of their angle to the Sun; the group fixture shows every rule of the copy where
+// its group lies (raw material and texture numbers, transparency classes, DXT1 and DXT5
+// textures, second textures, hidden and unlit groups, extended maps, a name without '.',
+// degenerate texture coordinates, a group of 65 025 vertices).
+#include "tests/support/CorvaneRun.h"
+#include "tests/support/PngImage.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+using namespace corvane::test;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kWidth = 320, kHeight = 240;
+constexpr double kAperture = 20 * kPi / 180;  // the host's default
+constexpr double kRadius = 1000;
+
+struct Vec {
+    double x, y, z;
+};
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec operator*(double s, Vec a) { return {s * a.x, s * a.y, s * a.z}; }
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec Cross(Vec a, Vec b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+Vec Unit(Vec a) { return (1 / std::sqrt(Dot(a, a))) * a; }
+
+std::string Json(Vec v)
+{
+    std::ostringstream s;
+    s.precision(17);
+    s << "[" << v.x << ", " << v.y << ", " << v.z << "]";
+    return s.str();
+}
+
+// Where a global point lands in the frame (the host's camera frame with up = +y, the client's
+// perspective of the aperture and the window's aspect).
+bool Project(Vec eye, Vec target, Vec point, int& px, int& py)
+{
+    const Vec z = Unit(target - eye);
+    const Vec x = Unit(Cross({0, 1, 0}, z));
+    const Vec y = Cross(z, x);
+    const Vec p = point - eye;
+    if (Dot(p, z) <= 0) return false;
+    const double t = std::tan(kAperture);
+    px = int((Dot(p, x) / Dot(p, z) / (t * kWidth / kHeight) + 1) * 0.5 * kWidth);
+    py = int((1 - Dot(p, y) / Dot(p, z) / t) * 0.5 * kHeight);
+    return true;
+}
+
+// The generated meshes and textures (tools/meshgen) copied into the private runtime.
+std::string ProvideMeshes()
+{
+    const std::string from = RuntimeDir(), to = PrivateRuntime();
+    CreateDirectoryA((to + "\\Meshes").c_str(), nullptr);
+    CreateDirectoryA((to + "\\Textures").c_str(), nullptr);
+    for (const char* pattern : {"\\Meshes\\*", "\\Textures\\fix*", "\\Textures\\probe*"}) {
+        WIN32_FIND_DATAA found = {};
+        HANDLE search = FindFirstFileA((from + pattern).c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) continue;
+        const std::string folder = std::string(pattern).substr(0, std::string(pattern).rfind('\\'));
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            CopyFileA((from + folder + "\\" + found.cFileName).c_str(),
+                      (to + folder + "\\" + found.cFileName).c_str(), FALSE);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    return ReadRuntimeFile("Meshes\\fixtures.json");
+}
+
+// A scenario with the Sun, one mesh planet at `position` and the camera at `eye` looking at it.
+std::string MeshPlanetScenario(const std::string& planet, Vec position, Vec eye,
+                               const std::string& entries)
+{
+    const std::string config =
+        R"("clientFiles": [{"file": "Corvane.cfg", "lines": ["Threading = 0",
+        "Supported AA modes = 1", "Selected AA mode = 0", "AA_mode_0 = No AA",
+        "AA_mode_0_count = 1", "AA_mode_0_quality = 0", "Enable mesh normal maps = 1",
+        "Enable mesh bump maps = 1", "Enable mesh specular maps = 1",
+        "Enable mesh emissive maps = 1"]}])";
+    return ScenarioJson(
+        2, config + R"(, "screenshots": {"frames": [1]}, "config": {"ambientLevel": 64},
+        "bodies": [{"name": "Sun", "type": "star"},
+                   {"name": ")" + planet + R"(", "radius": 1000, "position": )" +
+               Json(position) + R"(, "params": {"maxLevel": 0}}],
+        "meshes": )" + entries + R"(,
+        "camera": {"position": )" + Json(eye) + R"(, "target": ")" + planet + R"("})");
+}
+
+int Channel(uint32_t rgb, int shift) { return int((rgb >> shift) & 0xFF); }
+
+void ExpectColour(uint32_t rgb, double r, double g, double b, int tolerance,
+                  const std::string& what)
+{
+    auto step = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    EXPECT_NEAR(Channel(rgb, 16), step(r), tolerance) << what << " red";
+    EXPECT_NEAR(Channel(rgb, 8), step(g), tolerance) << what << " green";
+    EXPECT_NEAR(Channel(rgb, 0), step(b), tolerance) << what << " blue";
+}
+
+}  // namespace
+
+TEST(MeshRun, LitCubePlanetFacesHaveTheBrightnessOfTheirAngleToTheSun)
+{
+    const std::string entries = ProvideMeshes();
+    ASSERT_FALSE(entries.empty()) << "no generated mesh entries";
+    const Vec planet = {1e11, 5e10, 2e11};
+    const Vec eye = planet + Vec{-2500, 2000, -2500};
+    HostRunResult run = RunClient("cube", MeshPlanetScenario("MeshCube", planet, eye, entries));
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    ASSERT_EQ(run.screenshots.size(), 1u) << run.log;
+    Image image;
+    std::string error;
+    ASSERT_TRUE(ReadPng(run.screenshots[0], image, error)) << error;
+
+    // The light travels from the Sun at the origin towards the planet.
+    const Vec toSun = -1.0 * Unit(planet);
+    const double ambient = 64 * 0.0039;  // the host's parameter 14 as planets take it
+    struct Face {
+        Vec normal;
+        const char* what;
+    };
+    const Face faces[] = {{{-1, 0, 0}, "the -x face"}, {{0, 0, -1}, "the -z face"},
+                          {{0, 1, 0}, "the top, away from the Sun"}};
+    for (const Face& f : faces) {
+        int px = 0, py = 0;
+        ASSERT_TRUE(Project(eye, planet, planet + (0.5 * kRadius) * f.normal, px, py));
+        const double lambert = std::max(0.0, Dot(f.normal, toSun));
+        ExpectColour(image.Rgb(px, py), 0.8 * lambert + 0.5 * ambient,
+                     0.6 * lambert + 0.5 * ambient, 0.4 * lambert + 0.5 * ambient, 3, f.what);
+    }
+    EXPECT_EQ(image.Rgb(4, 4), 0u) << "space around it";
+}
+
+TEST(MeshRun, FixtureGroupsShowTheRulesOfTheCopy)
+{
+    const std::string entries = ProvideMeshes();
+    ASSERT_FALSE(entries.empty());
+    const Vec planet = {1e11, 0, 2e11};
+    const Vec eye = planet + Vec{0, 0, -3000};
+    HostRunResult run = RunClient("fixture", MeshPlanetScenario("Fixture", planet, eye, entries));
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    ASSERT_EQ(run.screenshots.size(), 1u) << run.log;
+    EXPECT_NE(run.log.find("host: mesh Fixture loaded from Meshes\\Fixture.obj (20 groups)"),
+              std::string::npos)
+        << run.log;
+    Image image;
+    std::string error;
+    ASSERT_TRUE(ReadPng(run.screenshots[0], image, error)) << error;
+
+    // Every quad faces -z; the light comes along (1, 0, 2) / sqrt 5.
+    const double l = 2 / std::sqrt(5.0), a = 64 * 0.0039;
+    const double green = 0xC0 / 255.0 * l, grey = 0x80 / 255.0 * l;
+    struct Cell {
+        double r, g, b;
+        int tolerance;
+        const char* what;
+    };
+    const Cell cells[] = {
+        {l + a, l + a, l + a, 2, "material and texture -2 in the first group: none"},
+        {0.02 * l, 0.02 * l, 0.02 * l, 3, "alpha 0.02: nearly invisible"},
+        {0.5 * l, 0, 0, 3, "alpha 0.5: translucent red"},
+        {0, 0, 0.6, 2, "unlit: the diffuse colour as it is"},
+        {0, 0, 0.6 * l, 2, "material -2: the group before's, lit"},
+        {l + a, l + a, l + a, 2, "material out of range: none"},
+        {0, green, 0, 6, "DXT1 texture"},
+        {0, green, 0, 6, "texture -2: the group before's"},
+        {0.5 * l, 0, 0.5 * l, 6, "DXT5 texture, translucent"},
+        {l, l, l, 2, "texture index = texture count: none"},
+        {l, l, l, 2, "texture -7: none"},
+        {0, green, 0, 6, "second texture of weight 0.3: not mixed"},
+        {0.7 * l, 0.3 * green, 0, 8, "second texture of weight 0.7: mixed"},
+        {0, 0, 0, 0, "hidden"},
+        {grey, grey, grey + 0x80 / 255.0, 6, "normal, bump, specular and emissive maps"},
+        {0x60 / 255.0 * l, 0x60 / 255.0 * l, 0x60 / 255.0 * l, 6, "a name without '.'"},
+        {grey, grey, grey + 0x80 / 255.0, 6, "texture coordinates on one line (d = 0)"},
+        {l + a, l + a, l + a, 2, "no material"},
+    };
+    for (std::size_t k = 0; k < std::size(cells); ++k) {
+        const int column = int(k % 5), row = int(k / 5);
+        Vec centre = {(column - 2) * 0.36, (1.5 - row) * 0.36 - 0.1, -0.5};
+        if (k == 16) centre = centre + Vec{-0.06, 0.06, 0};  // the triangle's upper left half
+        int px = 0, py = 0;
+        ASSERT_TRUE(Project(eye, planet, planet + kRadius * centre, px, py));
+        const Cell& c = cells[k];
+        ExpectColour(image.Rgb(px, py), c.r, c.g, c.b, c.tolerance, c.what);
+    }
+    int px = 0, py = 0;
+    ASSERT_TRUE(Project(eye, planet, planet + kRadius * Vec{0, -0.85, -0.5}, px, py));
+    ExpectColour(image.Rgb(px, py), 0, green, 0, 6, "the group of 65 025 vertices");
+}
