@@ -159,7 +159,9 @@ void ComputeTangents(MeshGeometry& mesh, uint32_t group, bool textured)
         }
         return;
     }
-    std::vector<double> sums(std::size_t(g.vertexCount) * 3, 0.0);
+    // Reused between calls: a group edit recomputes a whole group's tangents each time.
+    thread_local std::vector<double> sums;
+    sums.assign(std::size_t(g.vertexCount) * 3, 0.0);
     const uint16_t* indices = mesh.indices16.data() + g.indexBase;
     for (uint32_t t = 0; t < g.triangleCount; ++t) {
         const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
