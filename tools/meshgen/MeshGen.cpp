@@ -367,8 +367,8 @@ bool WriteDemoProbe(const std::string& meshes, const std::string& textures)
     Material hull = Named("Module");
     hull.diffuse = {0.9, 0.9, 0.9};
     hull.ambient = {0.6, 0.6, 0.6};
-    hull.specular = {0.8, 0.8, 0.8};
-    hull.power = 30;
+    hull.specular = {0.5, 0.5, 0.5};
+    hull.power = 12;
     hull.texture = "probe_hull.dds";
     ObjFile obj;
     obj.Group("Module", "Module");
@@ -391,7 +391,7 @@ bool WriteDemoProbe(const std::string& meshes, const std::string& textures)
                             double du, dv;
                             if (groove(u, v, du, dv)) return 0xFF303438u;
                             const int panel = int(u * 4) + int(v * 4);
-                            return panel % 2 ? 0xFFB8BCC4u : 0xFFD8C89Cu;
+                            return panel % 2 ? 0xFFC4C8CEu : 0xFFB4B8C0u;
                         }) &&
            WriteTexture(t + "probe_hull_norm.dds", DdsLayout::A8R8G8B8, 128,
                         [&](double u, double v) {
