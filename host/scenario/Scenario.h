@@ -273,6 +273,30 @@ struct ConfigSetting {
     StarRenderPrm star = {};  // 12
 };
 
+// A change the host asks of a graphics client's mesh of a vessel (the mesh callbacks): the
+// mesh is the client's answer to LookupVisualMesh(the vessel's visual, mesh).
+struct MeshChangeSpec {
+    enum class Kind { GroupEdit, Texture, Material, Property };
+    Kind kind = Kind::GroupEdit;
+    std::string vessel;
+    int mesh = 0;
+    // GroupEdit: ApplyMeshGroupEdit(mesh, group, {flags, userFlags, vertices, indices}).
+    int group = 0;
+    uint32_t flags = 0;
+    uint32_t userFlags = 0;
+    std::vector<NTVERTEX> vertices;
+    std::vector<uint16_t> indices;  // empty: vertices 0 .. n - 1
+    // Texture: ChangeMeshTexture(mesh, slot, RequestTexture(file)).
+    int slot = 0;
+    std::string file;
+    // Material: ChangeMeshMaterial(mesh, index, material).
+    int index = 0;
+    MATERIAL material = {};
+    // Property: ChangeMeshProperty(mesh, property, value).
+    int property = 0;
+    int value = 0;
+};
+
 struct TimelineEvent {
     enum class Kind {
         Camera,
@@ -288,6 +312,7 @@ struct TimelineEvent {
         DebugString,
         Log,
         PopupsChanged,
+        MeshChange,
     };
     int frame = 0;
     int run = 0;  // 0: every run; else only that run (1-based)
@@ -302,6 +327,7 @@ struct TimelineEvent {
     bool flag = false;         // Pause, EndRun (fast close)
     double value = 0.0;        // Step
     std::vector<ConfigSetting> config;
+    MeshChangeSpec meshChange;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -61,10 +61,12 @@ bool Project(Vec eye, Vec target, Vec point, int& px, int& py)
     return true;
 }
 
-// The generated meshes and textures (tools/meshgen) copied into the private runtime.
+// The generated meshes and textures (tools/meshgen), and the probe client, copied into the
+// private runtime.
 std::string ProvideMeshes()
 {
     const std::string from = RuntimeDir(), to = PrivateRuntime();
+    CopyFileA((from + "\\Modules\\Probe.dll").c_str(), (to + "\\Modules\\Probe.dll").c_str(), FALSE);
     CreateDirectoryA((to + "\\Meshes").c_str(), nullptr);
     CreateDirectoryA((to + "\\Textures").c_str(), nullptr);
     for (const char* pattern : {"\\Meshes\\*", "\\Textures\\fix*", "\\Textures\\probe*"}) {
@@ -202,4 +204,55 @@ TEST(MeshRun, FixtureGroupsShowTheRulesOfTheCopy)
     int px = 0, py = 0;
     ASSERT_TRUE(Project(eye, planet, planet + kRadius * Vec{0, -0.85, -0.5}, px, py));
     ExpectColour(image.Rgb(px, py), 0, green, 0, 6, "the group of 65 025 vertices");
+}
+
+TEST(MeshRun, GroupEditScriptAndMeshChangesReachTheClientAsTheHostMakesThem)
+{
+    const std::string entries = ProvideMeshes();
+    const std::string edits = ReadRuntimeFile("Meshes\\edits.json");
+    ASSERT_FALSE(edits.empty()) << "no generated group-edit script";
+    const std::string vessel =
+        R"("vessels": [{"name": "Lander", "position": [1e11, 0, 0],
+                        "meshes": [{"file": "Fixture", "use": "template"}]}])";
+    const std::string members =
+        R"("meshes": )" + entries + ", " + vessel + R"(, "timeline": )" + edits;
+
+    // The probe logs the records: every flag bit, the vertex list, the material as given.
+    const std::string probeConfig =
+        R"("clientFiles": [{"file": "Probe.cfg", "items": {"Surfaces": 1}}], )";
+    HostRunResult probe = RunClient("edits-probe", ScenarioJson(20, probeConfig + members), "Probe");
+    ASSERT_EQ(probe.exitCode, 0) << probe.log;
+    const char* records[] = {
+        "probe: KeepMeshTemplate 20 groups",
+        "probe: ApplyMeshGroupEdit 2 flags 0x1 user 0x2 vertices 0",
+        "probe: ApplyMeshGroupEdit 2 flags 0x4 user 0x2 vertices 0",
+        "probe: ApplyMeshGroupEdit 2 flags 0x8 user 0x0 vertices 1 (0.1 0.2 0.3 0 0.6 0.8 0.25 "
+        "0.75) list no",
+        "probe: ApplyMeshGroupEdit 2 flags 0x400 user 0x0 vertices 1",
+        "probe: ApplyMeshGroupEdit 2 flags 0x7F8 user 0x0 vertices 2 (0.1 0.2 0.3 0 0.6 0.8 0.25 "
+        "0.75) list yes",
+        "probe: ApplyMeshGroupEdit 99 flags 0x38",
+        "probe: ChangeMeshTexture 1 surface",
+        "probe: ChangeMeshMaterial 0 diffuse 0.5 0.25 1 0.5 power 7",
+        "probe: ChangeMeshProperty 1 1",
+        "probe: ChangeMeshProperty 2 1",
+    };
+    for (const char* line : records) {
+        EXPECT_NE(probe.log.find(line), std::string::npos) << line << "\n" << probe.log;
+    }
+
+    // Corvane draws no vessels: the host's lookup finds no mesh of it, and each change of a
+    // handle that is no mesh is refused with the callback's own failure value.
+    HostRunResult corvane = RunClient("edits-corvane", ScenarioJson(20, members));
+    ASSERT_EQ(corvane.exitCode, 0) << corvane.log;
+    const char* answers[] = {
+        "(no mesh): ApplyMeshGroupEdit group 2 flags 0x1 answered 1",
+        "(no mesh): ApplyMeshGroupEdit group 2 flags 0x7F8 answered 1",
+        "(no mesh): ChangeMeshTexture slot 1 fix_red.dds answered false",
+        "(no mesh): ChangeMeshMaterial 0 answered 4",
+        "(no mesh): ChangeMeshProperty 1 = 1 answered false",
+    };
+    for (const char* line : answers) {
+        EXPECT_NE(corvane.log.find(line), std::string::npos) << line << "\n" << corvane.log;
+    }
 }

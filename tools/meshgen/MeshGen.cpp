@@ -1,6 +1,7 @@
 // MeshGen.cpp: the mesh fixtures and the demo's mesh, written as the reference host reads them:
 // Wavefront OBJ / MTL files under Meshes\, their textures as DDS files under Textures\, and
-// the scenario's "meshes" entries for what OBJ cannot say (Meshes\fixtures.json).
+// the scenario's "meshes" entries for what OBJ cannot say (Meshes\fixtures.json), and a
+// timeline of group edits and mesh changes (Meshes\edits.json).
 //
 //   meshgen DIR    writes DIR\Meshes\... and DIR\Textures\...
 //
@@ -356,6 +357,43 @@ bool WriteEntries(const std::string& meshes)
     return std::fclose(f) == 0;
 }
 
+// The group-edit script: timeline events for the vessel "Lander" (mesh 0: the group fixture)
+// that use every flag bit of a group edit once alone, then with a vertex list, a group out of
+// range, and the texture, material and property changes (Meshes\edits.json).
+bool WriteEdits(const std::string& meshes)
+{
+    const char* vertex = "[0.1, 0.2, 0.3, 0.0, 0.6, 0.8, 0.25, 0.75]";
+    std::string json = "[\n";
+    int frame = 1;
+    auto event = [&](const std::string& change) {
+        json += "    {\"frame\": " + std::to_string(frame++) +
+                ", \"meshChange\": {\"vessel\": \"Lander\", \"mesh\": 0, " + change + "}},\n";
+    };
+    for (const char* bits : {"1", "2", "4"}) {
+        event(std::string("\"edit\": {\"group\": 2, \"flags\": ") + bits +
+              ", \"userFlags\": 2}");
+    }
+    for (int bit = 0x8; bit <= 0x400; bit <<= 1) {
+        event("\"edit\": {\"group\": 2, \"flags\": " + std::to_string(bit) +
+              ", \"vertices\": [" + vertex + "]}");
+    }
+    event(std::string("\"edit\": {\"group\": 2, \"flags\": 2040, \"vertices\": [") + vertex +
+          ", " + vertex + "], \"indices\": [3, 65535]}");
+    event("\"edit\": {\"group\": 99, \"flags\": 56, \"vertices\": [" + std::string(vertex) +
+          "]}");
+    event("\"texture\": {\"slot\": 1, \"file\": \"fix_red.dds\"}");
+    event("\"material\": {\"index\": 0, \"diffuse\": [0.5, 0.25, 1, 0.5], \"power\": 7}");
+    event("\"material\": {\"index\": 99}");
+    event("\"property\": {\"property\": 1, \"value\": 1}");
+    event("\"property\": {\"property\": 2, \"value\": 1}");
+    json.resize(json.size() - 2);
+    json += "\n]\n";
+    std::FILE* f = std::fopen((meshes + "\\edits.json").c_str(), "wb");
+    if (!f) return false;
+    std::fwrite(json.data(), 1, json.size(), f);
+    return std::fclose(f) == 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The demo's mesh
 // ---------------------------------------------------------------------------------------------
@@ -429,7 +467,7 @@ int main(int argc, char** argv)
     const std::string root = argv[1];
     const std::string meshes = root + "\\Meshes", textures = root + "\\Textures";
     if (!WriteCube(meshes) || !WriteFixture(meshes, textures) || !WriteOtherFixtures(meshes) ||
-        !WriteEntries(meshes) || !WriteDemoProbe(meshes, textures)) {
+        !WriteEntries(meshes) || !WriteEdits(meshes) || !WriteDemoProbe(meshes, textures)) {
         std::fprintf(stderr, "meshgen: could not write into %s\n", root.c_str());
         return 1;
     }
