@@ -509,7 +509,9 @@ TEST_F(MeshDraw, CockpitDisplaysNamingMissingGroupsAreSkipped)
     effects.noteHudSurface = [&](SURFHANDLE) { ++notes; };
     WriteObjectLighting(effects, Lighting({0, 0, 1}, 0));
     SetupCockpitPipeline(effects);
-    cockpit.RenderVC(D3DXMATRIX::Identity(), 0, true, true);
+    // Without group culling a display group is drawn wherever it is: only the range check
+    // keeps the HUD of group 99 from being drawn (and noted) out of memory past the groups.
+    cockpit.RenderVC(D3DXMATRIX::Identity(), 0, true, false);
 
     EXPECT_EQ(notes, 0) << "no head-up display was shown";
     ExpectColour(Pixel(kWidth / 2, kHeight / 2), 0, 0, 1, 1, "the display shows its surface");
