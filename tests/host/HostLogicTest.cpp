@@ -665,12 +665,14 @@ TEST(Scenario, MeshesAndOverlay)
         {R"({"overlay": {"missingMfds": [11]}})", "overlay.missingMfds"},
         {R"({"timeline": [{"frame": 1, "meshChange": {"vessel": "A", "mesh": 0}}]})",
          "timeline[0].meshChange: one of edit, texture, material or property"},
-        {R"({"timeline": [{"frame": 1, "meshChange": {"vessel": "A", "edit": {"vertices": [[1]]}}}]})",
+        {R"({"timeline": [{"frame": 1, "meshChange": {"vessel": "A",
+              "edit": {"vertices": [[1]]}}}]})",
          "timeline[0].meshChange.edit.vertices[0]: expected 8 numbers"},
         {R"({"timeline": [{"frame": 1, "meshChange": {"vessel": "A", "edit":
               {"vertices": [[1, 2, 3, 4, 5, 6, 7, 8]], "indices": [1, 2]}}}]})",
          "one vertex number for each vertex"},
-        {R"({"timeline": [{"frame": 1, "meshChange": {"vessel": "A", "property": {"value": -1}}}]})",
+        {R"({"timeline": [{"frame": 1, "meshChange": {"vessel": "A",
+              "property": {"value": -1}}}]})",
          "timeline[0].meshChange.property.value"},
         {R"({"overlay": {"panel": {"offset": [1]}}})", "overlay.panel.offset"},
     };

@@ -139,16 +139,22 @@ void ExpectColour(uint32_t pixel, double r, double g, double b, int tolerance, c
     EXPECT_NEAR(Channel(pixel, 0), step(b), tolerance) << what << " blue";
 }
 
-class MeshDraw : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_HRESULT_SUCCEEDED(host.Create(kWidth, kHeight));
-        manager = std::make_unique<TextureManager>(host);
-        CreateDirectoryA("Textures", nullptr);
-        ASSERT_HRESULT_SUCCEEDED(CreateMeshEffects(host, *manager, 64, effects));
-        gMeshEffects = &effects;
+// The device, the effects (their shaders compile once for all the tests) and the depth-stencil
+// target; each test gets a texture manager and settings of its own.
+struct DrawDevice {
+    TestServices host;
+    MeshEffects effects;
+    ComPtr<ID3D11Texture2D> depth;
+    ComPtr<ID3D11DepthStencilView> depthView;
+    std::unique_ptr<TextureManager> firstManager;
+    HRESULT made = E_FAIL;
 
+    DrawDevice()
+    {
+        made = host.Create(kWidth, kHeight);
+        if (FAILED(made)) return;
+        firstManager = std::make_unique<TextureManager>(host);
+        made = CreateMeshEffects(host, *firstManager, 64, effects);
         D3D11_TEXTURE2D_DESC desc = {};
         desc.Width = kWidth;
         desc.Height = kHeight;
@@ -158,9 +164,32 @@ protected:
         desc.SampleDesc.Count = 1;
         desc.Usage = D3D11_USAGE_DEFAULT;
         desc.BindFlags = D3D11_BIND_DEPTH_STENCIL;
-        ASSERT_HRESULT_SUCCEEDED(host.device->CreateTexture2D(&desc, nullptr, &depth));
-        ASSERT_HRESULT_SUCCEEDED(
-            host.device->CreateDepthStencilView(depth.Get(), nullptr, &depthView));
+        if (SUCCEEDED(made)) made = host.device->CreateTexture2D(&desc, nullptr, &depth);
+        if (SUCCEEDED(made)) {
+            made = host.device->CreateDepthStencilView(depth.Get(), nullptr, &depthView);
+        }
+    }
+};
+
+class MeshDraw : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { device = new DrawDevice; }
+    static void TearDownTestSuite()
+    {
+        ReleaseMeshEffects(device->effects);
+        delete device;
+        device = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_HRESULT_SUCCEEDED(device->made);
+        host.items = TestServices().items;
+        manager = std::make_unique<TextureManager>(host);
+        effects.textures = manager.get();
+        effects.noteHudSurface = nullptr;
+        CreateDirectoryA("Textures", nullptr);
+        gMeshEffects = &effects;
 
         MeshFrame frame;
         D3DXMATRIX projection;
@@ -175,7 +204,9 @@ protected:
     void TearDown() override
     {
         gMeshEffects = nullptr;
-        ReleaseMeshEffects(effects);
+        // Nothing of this test's surfaces stays bound for the next.
+        ID3D11ShaderResourceView* none[5] = {};
+        host.context->PSSetShaderResources(0, 5, none);
     }
 
     void Clear(uint32_t argb)
@@ -223,12 +254,14 @@ protected:
         return s;
     }
 
-    TestServices host;
+    static DrawDevice* device;
+    TestServices& host = device->host;
+    MeshEffects& effects = device->effects;
+    ComPtr<ID3D11DepthStencilView>& depthView = device->depthView;
     std::unique_ptr<TextureManager> manager;
-    MeshEffects effects;
-    ComPtr<ID3D11Texture2D> depth;
-    ComPtr<ID3D11DepthStencilView> depthView;
 };
+
+DrawDevice* MeshDraw::device = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 // Pictures
@@ -379,7 +412,9 @@ TEST_F(MeshDraw, ShadowDarkensTheGroundOnceWhereTwoPartsOverlap)
     parts.RenderShadow(flatten * onto, 0.5f);
 
     // Ground x at z = 10 maps to the pixels through tan(0.4) x 10 = 4.23 m per half view.
-    auto column = [](float x) { return uint32_t(kWidth / 2 + x / (std::tan(kAperture) * 10) * kWidth / 2); };
+    auto column = [](float x) {
+        return uint32_t(kWidth / 2 + x / (std::tan(kAperture) * 10) * kWidth / 2);
+    };
     const uint32_t row = kHeight / 2;
     ExpectColour(Pixel(column(-0.7f), row), 0.4, 0.4, 0.4, 2, "under one part");
     ExpectColour(Pixel(column(0.0f), row), 0.4, 0.4, 0.4, 2, "under both parts");

@@ -216,8 +216,9 @@ TEST(MeshTangents, DegenerateCoordinatesAndIndicesPastTheGroup)
     // the next group's first vertex; counted, it would tilt the tangents of vertices 1 and 2
     // towards +y (its triangle's u runs along y) and write past the group's sums.
     HostGroup bad(Triangle(), {0, 1, 2, 3, 1, 2, 0, 1, 65535}, -1, 0);
-    HostGroup next({{0, 0, 0, 0, 0, -1, 0, 1}, {5, 0, 0, 0, 0, -1, 1, 0}, {0, 5, 0, 0, 0, -1, 0, 1}},
-                   {0, 1, 2});
+    HostGroup next(
+        {{0, 0, 0, 0, 0, -1, 0, 1}, {5, 0, 0, 0, 0, -1, 1, 0}, {0, 5, 0, 0, 0, -1, 0, 1}},
+        {0, 1, 2});
     MeshGeometry two = Build({&bad, &next}, 0, 1);
     const MeshVertex untouched = two.vertices[3];
     ComputeTangents(two, 0, true);
@@ -323,7 +324,8 @@ TEST(MeshEdit, UserFlagsRangesAndSkippedEntries)
     EXPECT_EQ(ApplyGroupEdit(mesh, 1, edit, false).answer, 1u) << "no such group";
 
     // Entries naming vertex 3 and 65535 of a 3-vertex group are skipped; the good one lands.
-    NTVERTEX moved[3] = {{9, 9, 9, 0, 0, 0, 0, 0}, {8, 8, 8, 0, 0, 0, 0, 0}, {7, 7, 7, 0, 0, 0, 0, 0}};
+    NTVERTEX moved[3] = {
+        {9, 9, 9, 0, 0, 0, 0, 0}, {8, 8, 8, 0, 0, 0, 0, 0}, {7, 7, 7, 0, 0, 0, 0, 0}};
     uint16_t which[3] = {3, 65535, 1};
     edit.flags = GRPEDIT_VTXCRDX;
     edit.Vtx = moved;
@@ -383,7 +385,9 @@ TEST(MeshCulling, SpheresByTable)
         {{12, 0, 10}, 1, false, "right of it"},
         {{-8, 0, 10}, 1, true, "inside the wide side"},
     };
-    for (const Case& k : cases) EXPECT_EQ(SphereVisible(c, k.centre, k.radius), k.visible) << k.what;
+    for (const Case& k : cases) {
+        EXPECT_EQ(SphereVisible(c, k.centre, k.radius), k.visible) << k.what;
+    }
 }
 
 TEST(MeshShadows, RunsMergeAndBreakAtTransformedAndHiddenGroups)

@@ -66,7 +66,8 @@ bool Project(Vec eye, Vec target, Vec point, int& px, int& py)
 std::string ProvideMeshes()
 {
     const std::string from = RuntimeDir(), to = PrivateRuntime();
-    CopyFileA((from + "\\Modules\\Probe.dll").c_str(), (to + "\\Modules\\Probe.dll").c_str(), FALSE);
+    CopyFileA((from + "\\Modules\\Probe.dll").c_str(), (to + "\\Modules\\Probe.dll").c_str(),
+              FALSE);
     CreateDirectoryA((to + "\\Meshes").c_str(), nullptr);
     CreateDirectoryA((to + "\\Textures").c_str(), nullptr);
     for (const char* pattern : {"\\Meshes\\*", "\\Textures\\fix*", "\\Textures\\probe*"}) {
@@ -220,7 +221,8 @@ TEST(MeshRun, GroupEditScriptAndMeshChangesReachTheClientAsTheHostMakesThem)
     // The probe logs the records: every flag bit, the vertex list, the material as given.
     const std::string probeConfig =
         R"("clientFiles": [{"file": "Probe.cfg", "items": {"Surfaces": 1}}], )";
-    HostRunResult probe = RunClient("edits-probe", ScenarioJson(20, probeConfig + members), "Probe");
+    HostRunResult probe =
+        RunClient("edits-probe", ScenarioJson(20, probeConfig + members), "Probe");
     ASSERT_EQ(probe.exitCode, 0) << probe.log;
     const char* records[] = {
         "probe: KeepMeshTemplate 20 groups",

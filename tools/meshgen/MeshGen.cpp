@@ -26,7 +26,10 @@ struct V3 {
 };
 V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 V3 operator*(V3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 Cross(V3 a, V3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 // ---------------------------------------------------------------------------------------------
 // OBJ and MTL
@@ -64,7 +67,8 @@ public:
     void Triangle(int a, int b, int c)
     {
         char line[96];
-        std::snprintf(line, sizeof(line), "f %d/%d/%d %d/%d/%d %d/%d/%d\n", c, c, c, b, b, b, a, a, a);
+        std::snprintf(line, sizeof(line), "f %d/%d/%d %d/%d/%d %d/%d/%d\n", c, c, c, b, b, b, a,
+                      a, a);
         text += line;
     }
     // A quad from the corners bottom left, top left, top right, bottom right as its front
