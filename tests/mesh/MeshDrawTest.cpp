@@ -422,6 +422,42 @@ TEST_F(MeshDraw, ShadowDarkensTheGroundOnceWhereTwoPartsOverlap)
     ExpectColour(Pixel(column(2.0f), row), 0.8, 0.8, 0.8, 2, "in the sun");
 }
 
+TEST_F(MeshDraw, BaseTilesAreLitByTheirSunDirectionAtPixelSlotOne)
+{
+    // Two single-group tiles, each with its own texture, facing the camera.
+    WriteTexture("tile_a.dds", Image(2, 2, [](uint32_t, uint32_t) { return 0xFFC08040u; }));
+    WriteTexture("tile_b.dds", Image(2, 2, [](uint32_t, uint32_t) { return 0xFF4080C0u; }));
+    D3D11Surface* a = Texture("tile_a.dds");
+    D3D11Surface* b = Texture("tile_b.dds");
+    HostGroup left, right;
+    AddQuad(left, -1, -0.1f, -1, 1, 4);
+    left.Finish(-1, -1);
+    AddQuad(right, 0.1f, 1, -1, 1, 4);
+    right.Finish(-1, -1);
+    D3D11Mesh tiles(*manager, {&left.record, &right.record}, {HandleOf(a), HandleOf(b)});
+    ASSERT_EQ(tiles.GroupCount(), 2u);
+    EXPECT_EQ(tiles.Geometry().groups[1].texture, 2u) << "tile i uses slot i + 1";
+
+    struct Case {
+        D3DXVECTOR4 sun;
+        double lambert;
+        const char* what;
+    };
+    const Case cases[] = {{{0, 0, 1, 1}, 1.0, "the Sun straight behind the camera"},
+                          {{0, 0, -1, 1}, 0.0, "the Sun behind the tiles: ambient only"}};
+    for (const Case& c : cases) {
+        Clear(0xFF000000);
+        SetupBaseTilePipeline(effects);
+        WriteObjectLighting(effects, Lighting({0, 0, 1}, 0.25f));
+        tiles.RenderBaseTile(c.sun, D3DXMATRIX::Identity());
+        const double k = c.lambert + 0.25;
+        ExpectColour(Pixel(kWidth / 2 - 20, kHeight / 2), 0xC0 / 255.0 * k, 0x80 / 255.0 * k,
+                     0x40 / 255.0 * k, 2, c.what);
+        ExpectColour(Pixel(kWidth / 2 + 20, kHeight / 2), 0x40 / 255.0 * k, 0x80 / 255.0 * k,
+                     0xC0 / 255.0 * k, 2, c.what);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Faults of host data
 // ---------------------------------------------------------------------------------------------
