@@ -458,6 +458,143 @@ TEST_F(MeshDraw, BaseTilesAreLitByTheirSunDirectionAtPixelSlotOne)
     }
 }
 
+TEST_F(MeshDraw, CommittedTransformsMoveGroupsAndTheirBounds)
+{
+    // Two unlit quads; the right one is animated 0.5 m further right, then reset.
+    HostGroup left, right;
+    AddQuad(left, -1, -0.6f, -0.2f, 0.2f, 4);
+    left.Finish(0, -1, GRPFLAG_UNLIT);
+    AddQuad(right, 0.0f, 0.4f, -0.2f, 0.2f, 4);
+    right.Finish(0, -1, GRPFLAG_UNLIT);
+    HostMeshView view;
+    view.groups = {&left.record, &right.record};
+    view.materials = {Material({1, 0.5f, 0}, 1)};
+    D3D11Mesh mesh(*manager, view, true);
+    const float before = mesh.Bounds().boxMax.x;
+
+    // Pixels of x = 0.2 (the quad now) and x = 0.7 (where it goes), at z = 4.
+    auto column = [](float x) {
+        return uint32_t(kWidth / 2 + x / (std::tan(kAperture) * 4) * kWidth / 2);
+    };
+    D3DXMATRIX shift;
+    D3DXMatrixTranslation(&shift, 0.5f, 0, 0);
+    mesh.TransformGroup(1, shift);
+    EXPECT_TRUE(mesh.BoundsStale());
+    DrawNormal(mesh, Lighting({0, 0, 1}, 0));
+    ExpectColour(Pixel(column(0.2f), kHeight / 2), 1, 0.5, 0, 1, "pending: drawn as before");
+
+    mesh.CommitTransforms();
+    EXPECT_FALSE(mesh.BoundsStale());
+    EXPECT_NEAR(mesh.Bounds().boxMax.x, before + 0.5f, 1e-4) << "the box follows the group";
+    Clear(0xFF000000);
+    DrawNormal(mesh, Lighting({0, 0, 1}, 0));
+    ExpectColour(Pixel(column(0.2f), kHeight / 2), 0, 0, 0, 0, "committed: moved away");
+    ExpectColour(Pixel(column(0.7f), kHeight / 2), 1, 0.5, 0, 1, "committed: moved there");
+
+    mesh.ResetTransforms();
+    Clear(0xFF000000);
+    DrawNormal(mesh, Lighting({0, 0, 1}, 0));
+    ExpectColour(Pixel(column(0.2f), kHeight / 2), 1, 0.5, 0, 1, "reset: back");
+}
+
+TEST_F(MeshDraw, GroupEditsRewriteTheVertexBufferAndMarkTheBounds)
+{
+    HostGroup quad;
+    AddQuad(quad, -1, 1, -1, 1, 4);
+    quad.Finish(-1, -1);
+    HostMeshView view;
+    view.groups = {&quad.record};
+    D3D11Mesh mesh(*manager, view, false);
+    mesh.CommitTransforms();
+    ASSERT_FALSE(mesh.BoundsStale());
+
+    // Only the user flags: the bounds are marked, the buffer is not touched.
+    GROUPEDITSPEC flagsOnly = {};
+    flagsOnly.flags = GRPEDIT_ADDUSERFLAG;
+    flagsOnly.UsrFlag = GRPFLAG_UNLIT;
+    EXPECT_EQ(mesh.EditGroup(0, &flagsOnly), 0u);
+    EXPECT_TRUE(mesh.BoundsStale());
+    EXPECT_EQ(mesh.Geometry().groups[0].userFlags, uint32_t(GRPFLAG_UNLIT));
+
+    // x of vertex 2 moves; without shadow buffers only the vertex buffer is rewritten.
+    NTVERTEX moved = {1.5f, 0, 0, 0, 0, 0, 0, 0};
+    uint16_t which = 2;
+    GROUPEDITSPEC edit = {};
+    edit.flags = GRPEDIT_VTXCRDX;
+    edit.Vtx = &moved;
+    edit.nVtx = 1;
+    edit.vIdx = &which;
+    EXPECT_EQ(mesh.EditGroup(0, &edit), 0u);
+    EXPECT_FALSE(mesh.HasShadowBuffers());
+
+    D3D11_BUFFER_DESC desc = {};
+    mesh.VertexBuffer()->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    ComPtr<ID3D11Buffer> staging;
+    ASSERT_HRESULT_SUCCEEDED(host.device->CreateBuffer(&desc, nullptr, &staging));
+    host.context->CopyResource(staging.Get(), mesh.VertexBuffer());
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    ASSERT_HRESULT_SUCCEEDED(host.context->Map(staging.Get(), 0, D3D11_MAP_READ, 0, &mapped));
+    const auto* vertices = static_cast<const MeshVertex*>(mapped.pData);
+    EXPECT_EQ(vertices[2].x, 1.5f);
+    EXPECT_EQ(vertices[2].y, 1.0f) << "the other fields stay";
+    EXPECT_EQ(vertices[1].x, -1.0f);
+    host.context->Unmap(staging.Get(), 0);
+}
+
+TEST_F(MeshDraw, TemplateRefreshTakesPositionsAndMaterialsOnly)
+{
+    static HostGroup quad;
+    quad = HostGroup{};
+    AddQuad(quad, -1, 1, -1, 1, 4);
+    quad.Finish(0, -1);
+    static HostMeshView view;
+    view.groups = {&quad.record};
+    view.materials = {Material({1, 0, 0}, 1)};
+    MeshTemplateStore store(*manager, [](MESHHANDLE) { return view; });
+    MESHHANDLE handle = reinterpret_cast<MESHHANDLE>(0x5678);
+    D3D11TPLMesh* kept = store.Store(handle);
+    ASSERT_NE(kept, nullptr);
+
+    quad.vertices[0].x = -2;
+    quad.vertices[0].nx = 1;  // normals are not refreshed
+    view.materials = {Material({0, 1, 0}, 1), Material({0, 0, 1}, 1)};
+    store.Refresh(handle);
+    const MeshVertex& v = kept->Geometry().vertices[0];
+    EXPECT_EQ(v.x, -2.0f);
+    EXPECT_EQ(v.nx, 0.0f);
+    EXPECT_EQ(kept->Geometry().groups[0].boxMin.x, -2.0f) << "bounds follow";
+    ASSERT_EQ(kept->Geometry().materials.size(), 1u) << "only the template's materials";
+    EXPECT_EQ(kept->Geometry().materials[0].diffuse[1], 1.0f);
+    store.Refresh(reinterpret_cast<MESHHANDLE>(0x9999));  // no such template: nothing
+    store.Clear();
+    EXPECT_EQ(store.Find(handle), nullptr);
+}
+
+TEST_F(MeshDraw, FirstDrawnGroupOfSlotTenBindsItsTexture)
+{
+    WriteTexture("tenth.dds", Image(2, 2, [](uint32_t, uint32_t) { return 0xFF30A0E0u; }));
+    D3D11Surface* tenth = Texture("tenth.dds");
+    HostGroup hidden, quad;
+    AddQuad(hidden, -1, 1, -1, 1, 3);
+    hidden.Finish(-1, -1, GRPFLAG_HIDDEN);
+    AddQuad(quad, -1, 1, -1, 1, 4);
+    quad.Finish(-1, 9, GRPFLAG_UNLIT);  // host texture 9: slot 10
+    HostMeshView view;
+    view.groups = {&hidden.record, &quad.record};
+    view.textures.assign(10, HandleOf(tenth));
+    D3D11Mesh mesh(*manager, view, false);
+    ASSERT_EQ(mesh.Geometry().groups[1].texture, 10u);
+    // The hidden group, drawn by no path, still counts in the bounds: the lowest z of the
+    // mesh box is its sphere's (centre 1.5, radius sqrt(17) / 2), below the other group's.
+    EXPECT_NEAR(mesh.Bounds().boxMin.z, 1.5 - std::sqrt(17.0) / 2, 1e-4);
+    DrawNormal(mesh, Lighting({0, 0, 1}, 0));
+    ExpectColour(Pixel(kWidth / 2, kHeight / 2), 0x30 / 255.0, 0xA0 / 255.0, 0xE0 / 255.0, 1,
+                 "slot 10's texture");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Faults of host data
 // ---------------------------------------------------------------------------------------------

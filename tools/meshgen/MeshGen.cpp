@@ -277,7 +277,9 @@ bool WriteFixture(const std::string& meshes, const std::string& textures)
 
     using dds::DdsLayout;
     const std::string t = textures + "\\";
-    const Texel flatNormal = [](double, double) { return Solid(0xFF8080FFu); };
+    // The normal map leans every normal onto the tangent, away from the Sun; the bump map is
+    // flat. Both are there for one slot: the converted bump map must be the one drawn.
+    const Texel leaning = [](double, double) { return Solid(0xFFFF8080u); };
     return WriteTexture(t + "fix_dxt1.dds", DdsLayout::BC1, 8,
                         [](double, double) { return Solid(0xFF00C000u); }) &&
            WriteTexture(t + "fix_dxt5.dds", DdsLayout::BC3, 8,
@@ -286,8 +288,7 @@ bool WriteFixture(const std::string& meshes, const std::string& textures)
                         [](double, double) { return Solid(0xFFFF0000u); }) &&
            WriteTexture(t + "fix_hull.dds", DdsLayout::A8R8G8B8, 8,
                         [](double, double) { return Solid(0xFF808080u); }) &&
-           WriteTexture(t + "fix_hull_norm.dds", DdsLayout::A8R8G8B8, 8, flatNormal) &&
-           // The bump map is flat too: the converted map replaces the normal map.
+           WriteTexture(t + "fix_hull_norm.dds", DdsLayout::A8R8G8B8, 8, leaning) &&
            WriteTexture(t + "fix_hull_bump.dds", DdsLayout::A8R8G8B8, 8,
                         [](double, double) { return Solid(0xFF404040u); }) &&
            WriteTexture(t + "fix_hull_ems.dds", DdsLayout::A8R8G8B8, 8,
