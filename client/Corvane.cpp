@@ -319,10 +319,10 @@ bool Corvane::ChangeMeshTexture(DEVMESHHANDLE mesh, unsigned textureIndex, SURFH
 int Corvane::ChangeMeshMaterial(DEVMESHHANDLE mesh, unsigned materialIndex,
                                 const MATERIAL* material)
 {
+    // Two-thread mode reports any failure as 1.
     const bool twoThreaded = services->TwoThreaded();
-    return ChangeMesh(*services, mesh, 4, [&](D3D11TPLMesh& m) {
+    return ChangeMesh(*services, mesh, twoThreaded ? 1 : 4, [&](D3D11TPLMesh& m) {
         const int answer = int(m.SetMaterial(materialIndex, material));
-        // Two-thread mode reports any failure as 1.
         return answer != 0 && twoThreaded ? 1 : answer;
     });
 }

@@ -595,6 +595,74 @@ TEST_F(MeshDraw, FirstDrawnGroupOfSlotTenBindsItsTexture)
                  "slot 10's texture");
 }
 
+// A quad facing the camera at depth z, as a grid of n x n cells (so that per-vertex lighting
+// is sampled finely), with texture coordinates over the whole quad.
+void AddGrid(HostGroup& g, float half, float z, int n)
+{
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const float u = float(i) / n, v = float(j) / n;
+            g.vertices.push_back({-half + 2 * half * u, half - 2 * half * v, z, 0, 0, -1, u, v});
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const uint16_t a = uint16_t(j * (n + 1) + i), b = uint16_t(a + n + 1);
+            for (uint16_t k : {a, uint16_t(a + 1), uint16_t(b + 1), a, uint16_t(b + 1), b})
+                g.indices.push_back(k);
+        }
+}
+
+TEST_F(MeshDraw, LocalLightsAndFogOfTheFrame)
+{
+    // A point light 1 m in front of the middle of a grid 4 m away; the Sun lights the back.
+    HostGroup grid;
+    AddGrid(grid, 2, 4, 8);
+    grid.Finish(0, -1);
+    HostMeshView view;
+    view.groups = {&grid.record};
+    view.materials = {Material({0.8f, 0.8f, 0.8f}, 1)};
+    D3D11Mesh mesh(*manager, view, false);
+
+    EmitterData lamp;
+    lamp.type = kLightPoint;
+    lamp.intensity = 1;
+    lamp.colour[0] = D3DXVECTOR3(1, 0.5f, 0.25f);  // the first triple lights the diffuse term
+    lamp.colour[1] = D3DXVECTOR3(0, 0, 0);
+    lamp.colour[2] = D3DXVECTOR3(0, 0, 0);
+    lamp.range = 1.5f;
+    lamp.attenuation[0] = 1;
+    lamp.position = D3DXVECTOR3(0, 0, 3);
+    std::vector<LocalLightRecord> lights(kLightRecordCount);
+    FillLightRecord(lamp, D3DXMATRIX::Identity(), lights[0]);
+
+    MeshFrame frame = effects.frame;
+    frame.lights = lights.data();
+    frame.lightCount = 1;
+    SetMeshFrame(effects, frame);
+    SetupMeshPipeline(effects);
+    WriteObjectConstants(effects, Lighting({0, 0, -1}, 0), 1);
+    mesh.Render(D3DXMATRIX::Identity(), true, true);
+    // The vertex at the middle faces the light 1 m away: lambert 1, attenuation 1.
+    ExpectColour(Pixel(kWidth / 2, kHeight / 2), 0.8, 0.4, 0.2, 3, "under the lamp");
+    ExpectColour(Pixel(4, 4), 0, 0, 0, 0, "out of its range");
+
+    // Fog of the planet that lights meshes: mode 2, density 0.1 per m, a grey colour.
+    MeshPlanetLight planet;
+    planet.mode = 2;
+    planet.colour[0] = planet.colour[1] = planet.colour[2] = 0.5f;
+    planet.intensity = 0.1f;
+    frame.lightCount = 0;
+    frame.planetLight = &planet;
+    SetMeshFrame(effects, frame);
+    Clear(0xFF000000);
+    SetupMeshPipeline(effects);
+    WriteObjectConstants(effects, Lighting({0, 0, 1}, 0), 0);
+    mesh.Render(D3DXMATRIX::Identity(), true, true);
+    const double clear = std::exp(-0.1 * 4.0);  // the middle vertex is 4 m away
+    const double fogged = 0.5 + (0.8 - 0.5) * clear;
+    ExpectColour(Pixel(kWidth / 2, kHeight / 2), fogged, fogged, fogged, 3, "fogged");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Faults of host data
 // ---------------------------------------------------------------------------------------------
