@@ -52,21 +52,29 @@ void vMeshPlanet::CommitFrame()
 
 void vMeshPlanet::Render()
 {
-    if (!active || !mesh || gMeshEffects == nullptr || gScene == nullptr) return;
+    if (!active || !mesh) return;
+    RenderPlanetMesh(*mesh, scaledWorld, sunDirectionRender, ambient, services);
+}
+
+void RenderPlanetMesh(D3D11Mesh& mesh, const D3DXMATRIX& world, const D3DXVECTOR4& sunDirection,
+                      float ambient, Services& services)
+{
+    if (gMeshEffects == nullptr || gScene == nullptr) return;
     MeshEffects& effects = *gMeshEffects;
     SetMeshFrame(effects, MeshFrameOf(*gScene, services));
     SetupMeshPipeline(effects);
     MeshLighting lighting = effects.defaultLighting;
-    for (int k = 0; k < 3; ++k) lighting.sunDirection[k] = sunDirectionRender[k];
+    for (int k = 0; k < 3; ++k) lighting.sunDirection[k] = sunDirection[k];
     lighting.ambient[0] = lighting.ambient[1] = lighting.ambient[2] = ambient;
     WriteObjectConstants(effects, lighting, 0);
-    mesh->Render(scaledWorld, true, true);
+    mesh.Render(world, true, true);
     // The next body draws with the scene's states again.
     const SharedStates* shared = services.Shared();
-    if (shared && services.Context()) {
-        services.Context()->OMSetDepthStencilState(shared->depthOff.Get(), 0);
+    ID3D11DeviceContext* context = services.Context();
+    if (shared && context) {
+        context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
         const float factor[4] = {1, 1, 1, 1};
-        services.Context()->OMSetBlendState(shared->blendOff.Get(), factor, 0xFFFFFFFF);
+        context->OMSetBlendState(shared->blendOff.Get(), factor, 0xFFFFFFFF);
     }
 }
 

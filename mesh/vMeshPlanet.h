@@ -42,3 +42,10 @@ private:
 
 // The frame as the mesh paths see it, from the scene's render side.
 MeshFrame MeshFrameOf(const Scene& scene, Services& services);
+
+// A planet's mesh drawn in the frame of the current scene: the normal path with the Sun's
+// direction (the planet's global position, normalised) as the light and the planet's ambient
+// level; world maps the unit-sphere mesh onto the planet. The scene's depth-off and opaque
+// states are bound again afterwards.
+void RenderPlanetMesh(D3D11Mesh& mesh, const D3DXMATRIX& world, const D3DXVECTOR4& sunDirection,
+                      float ambient, Services& services);
