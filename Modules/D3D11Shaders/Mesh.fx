@@ -135,14 +135,24 @@ MeshOutput VS_Mesh(MeshInput input)
     return output;
 }
 
+// A texel of a map. Where the texture coordinates do not change across the pixel (a part of a
+// mesh mapped to a single point, as flat-coloured parts often are) the level of detail is
+// undefined, and this rasterizer then samples black: the first level is the right one there.
+float4 SampleMesh(Texture2D map, float2 uv, bool flat)
+{
+    float4 filtered = map.Sample(meshSampler, uv);
+    float4 first = map.SampleLevel(meshSampler, uv, 0.0f);
+    return flat ? first : filtered;
+}
+
 float4 PS_Mesh(MeshOutput input) : SV_TARGET
 {
+    const bool flat = all(ddx(input.uv) == 0.0f) && all(ddy(input.uv) == 0.0f);
     float4 texel = float4(1.0f, 1.0f, 1.0f, 1.0f);
     if (matFlags & 0x01) {
-        texel = baseTexture.Sample(meshSampler, input.uv);
+        texel = SampleMesh(baseTexture, input.uv, flat);
         if (matFlags & 0x20) {
-            texel.rgb = lerp(texel.rgb, secondTexture.Sample(meshSampler, input.uv).rgb,
-                             matTexMix);
+            texel.rgb = lerp(texel.rgb, SampleMesh(secondTexture, input.uv, flat).rgb, matTexMix);
         }
     }
     float alpha = (matFlags & 0x01) ? texel.a : matAlpha;
@@ -153,7 +163,7 @@ float4 PS_Mesh(MeshOutput input) : SV_TARGET
         // Tangent-space normal: x along the tangent (u), y along n x t, z along the normal.
         float3 t = normalize(input.tangent - n * dot(input.tangent, n));
         float3 b = cross(n, t);
-        float3 m = normalMap.Sample(meshSampler, input.uv).xyz * 2.0f - 1.0f;
+        float3 m = SampleMesh(normalMap, input.uv, flat).xyz * 2.0f - 1.0f;
         n = normalize(m.x * t + m.y * b + m.z * n);
     }
 
@@ -168,12 +178,12 @@ float4 PS_Mesh(MeshOutput input) : SV_TARGET
         float3 specular = matSpecular * specularColour.rgb *
                           (pow(h, max(matPower, 1.0f)) * (lambert > 0.0f));
         specular += matSpecular * input.localSpecular;
-        if (matFlags & 0x08) specular *= specularMap.Sample(meshSampler, input.uv).rgb;
+        if (matFlags & 0x08) specular *= SampleMesh(specularMap, input.uv, flat).rgb;
         float3 light = matDiffuse * (sunColour.rgb * lambert + input.localDiffuse) +
                        matAmbient * ambientLight.rgb;
         colour = texel.rgb * light + specular + matEmissive;
     }
-    if (matFlags & 0x10) colour += emissiveMap.Sample(meshSampler, input.uv).rgb;
+    if (matFlags & 0x10) colour += SampleMesh(emissiveMap, input.uv, flat).rgb;
     colour = lerp(input.fog.rgb, colour, input.fog.a);
     return float4(colour, alpha);
 }

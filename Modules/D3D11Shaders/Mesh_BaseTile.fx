@@ -69,7 +69,12 @@ TileOutput VS_BaseTile(TileInput input)
 
 float4 PS_BaseTile(TileOutput input) : SV_TARGET
 {
-    float4 texel = tileTexture.Sample(tileSampler, input.uv);
+    // Texture coordinates that do not change across the pixel have no level of detail, and
+    // this rasterizer samples black there: the first level is the right one.
+    const bool flat = all(ddx(input.uv) == 0.0f) && all(ddy(input.uv) == 0.0f);
+    float4 filtered = tileTexture.Sample(tileSampler, input.uv);
+    float4 first = tileTexture.SampleLevel(tileSampler, input.uv, 0.0f);
+    float4 texel = flat ? first : filtered;
     float lambert = saturate(dot(normalize(input.normal), -normalize(tileSunDirection.xyz)));
     float3 colour = texel.rgb * (sunColour.rgb * lambert + ambientLight.rgb);
     return float4(lerp(input.fog.rgb, colour, input.fog.a), texel.a);

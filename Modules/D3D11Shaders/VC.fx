@@ -64,8 +64,12 @@ CockpitOutput VS_VC(CockpitInput input)
 
 float4 PS_VC(CockpitOutput input) : SV_TARGET
 {
-    float4 texel = (matFlags & 0x01) ? cockpitTexture.Sample(cockpitSampler, input.uv)
-                                     : float4(1.0f, 1.0f, 1.0f, 1.0f);
+    // Texture coordinates that do not change across the pixel have no level of detail, and
+    // this rasterizer samples black there: the first level is the right one.
+    const bool flat = all(ddx(input.uv) == 0.0f) && all(ddy(input.uv) == 0.0f);
+    float4 filtered = cockpitTexture.Sample(cockpitSampler, input.uv);
+    float4 first = cockpitTexture.SampleLevel(cockpitSampler, input.uv, 0.0f);
+    float4 texel = (matFlags & 0x01) ? (flat ? first : filtered) : float4(1.0f, 1.0f, 1.0f, 1.0f);
     float alpha = (matFlags & 0x01) ? texel.a : matAlpha;
     if (matFlags & 0x02) alpha = texel.a * matAlpha;
     if (matFlags & 0x40) return float4(texel.rgb * matDiffuse + matEmissive, alpha);

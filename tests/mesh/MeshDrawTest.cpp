@@ -663,6 +663,35 @@ TEST_F(MeshDraw, LocalLightsAndFogOfTheFrame)
     ExpectColour(Pixel(kWidth / 2, kHeight / 2), fogged, fogged, fogged, 3, "fogged");
 }
 
+TEST_F(MeshDraw, GroupMappedToOneTexelDrawsThatTexel)
+{
+    // Every vertex at the same texture coordinates: no u direction (d = 0, the tangent falls
+    // back) and no change across a pixel (the first level is sampled, not black).
+    host.items.meshNormalMaps = 1;
+    WriteTexture("swatch.dds", Image(4, 4, [](uint32_t x, uint32_t) {
+                     return x < 2 ? 0xFF808080u : 0xFF4080C0u;
+                 }));
+    WriteTexture("swatch_norm.dds", Image(4, 4, [](uint32_t, uint32_t) { return 0xFF8080FFu; }));
+    D3D11Surface* swatch = Texture("swatch.dds");
+    HostGroup quad;
+    AddQuad(quad, -1, 1, -1, 1, 4);
+    for (NTVERTEX& v : quad.vertices) {
+        v.tu = 0.8f;  // the right half's texel
+        v.tv = 0.5f;
+    }
+    quad.Finish(0, 0);
+    HostMeshView view;
+    view.groups = {&quad.record};
+    view.materials = {Material({1, 1, 1}, 1)};
+    view.textures = {HandleOf(swatch)};
+    D3D11Mesh mesh(*manager, view, false);
+    ASSERT_NE(mesh.Slots()[1].normal, nullptr);
+    DrawNormal(mesh, Lighting({0, 0, 1}, 0));
+    // The flat normal map's texel (128, 128, 255) tilts the normal by 0.4 %: lambert ~ 1.
+    ExpectColour(Pixel(kWidth / 2, kHeight / 2), 0x40 / 255.0, 0x80 / 255.0, 0xC0 / 255.0, 3,
+                 "the one texel");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Faults of host data
 // ---------------------------------------------------------------------------------------------

@@ -190,7 +190,7 @@ TEST(MeshRun, FixtureGroupsShowTheRulesOfTheCopy)
         {0, 0, 0, 0, "hidden"},
         {grey, grey, grey + 0x80 / 255.0, 6, "normal, bump, specular and emissive maps"},
         {0x60 / 255.0 * l, 0x60 / 255.0 * l, 0x60 / 255.0 * l, 6, "a name without '.'"},
-        {grey, grey, grey + 0x80 / 255.0, 6, "texture coordinates on one line (d = 0)"},
+        {grey, grey, grey + 0x80 / 255.0, 6, "texture coordinates of one point (d = 0)"},
         {l + a, l + a, l + a, 2, "no material"},
     };
     for (std::size_t k = 0; k < std::size(cells); ++k) {

@@ -251,13 +251,14 @@ bool WriteFixture(const std::string& meshes, const std::string& textures)
     for (const FixtureGroup& g : kFixtureGroups) {
         obj.Group(g.name, g.material);
         if (std::string(g.name) == "Flat") {
-            // One triangle whose texture coordinates lie on one line (d = 0): no u direction.
+            // One triangle whose texture coordinates are one point (d = 0): no u direction,
+            // and no change of the coordinates across a pixel.
             const V3 c = FixtureCentre(k);
             const V3 n = {0, 0, -1};
             const double h = kFixtureQuad;
-            const int a = obj.Vertex(c + V3{-h, -h, 0}, n, 0.25, 0.5);
+            const int a = obj.Vertex(c + V3{-h, -h, 0}, n, 0.5, 0.5);
             const int b = obj.Vertex(c + V3{-h, h, 0}, n, 0.5, 0.5);
-            const int d = obj.Vertex(c + V3{h, h, 0}, n, 0.75, 0.5);
+            const int d = obj.Vertex(c + V3{h, h, 0}, n, 0.5, 0.5);
             obj.Triangle(a, b, d);
         } else {
             Facing(obj, FixtureCentre(k), kFixtureQuad, {0, 0, -1});
