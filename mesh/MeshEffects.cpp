@@ -119,12 +119,12 @@ HRESULT CreateMeshEffects(Services& services, TextureManager& textures, unsigned
 
     const UINT cb = D3D11_BIND_CONSTANT_BUFFER;
     first(CreateDynamicBuffer(device, cb, kLightBufferSize, e.lightBuffer));
-    first(CreateConstantBuffer(device, sizeof(MeshObjectConstants), e.objectVertexBuffer));
+    first(CreateDynamicBuffer(device, cb, sizeof(MeshObjectConstants), e.objectVertexBuffer));
     first(CreateDynamicBuffer(device, cb, 80, e.groupBuffer));
-    first(CreateConstantBuffer(device, sizeof(MeshLighting), e.objectPixelBuffer));
+    first(CreateDynamicBuffer(device, cb, sizeof(MeshLighting), e.objectPixelBuffer));
     first(CreateDynamicBuffer(device, cb, sizeof(MeshMaterial), e.materialBuffer));
-    first(CreateConstantBuffer(device, 112, e.tileBuffer));
-    first(CreateConstantBuffer(device, 64, e.cockpitBuffer));
+    first(CreateDynamicBuffer(device, cb, 112, e.tileBuffer));
+    first(CreateDynamicBuffer(device, cb, 64, e.cockpitBuffer));
     first(CreateDynamicBuffer(device, cb, 64, e.matrixBuffer));
     first(CreateDynamicBuffer(device, cb, 128, e.twoMatrixBuffer));
     first(CreateDynamicBuffer(device, cb, 16, e.colourBuffer));
@@ -179,10 +179,8 @@ void SetMeshFrame(MeshEffects& e, const MeshFrame& frame)
     if (e.frame.lights == nullptr) e.frame.lightCount = 0;
     e.cull = CullConstantsOf(frame.aperture, frame.aspect);
     ID3D11DeviceContext* context = e.services ? e.services->Context() : nullptr;
-    if (context && e.cockpitBuffer) {
-        context->UpdateSubresource(e.cockpitBuffer.Get(), 0, nullptr,
-                                   &frame.cockpitViewProjection, 0, 0);
-    }
+    WriteDynamic(context, e.cockpitBuffer.Get(), &frame.cockpitViewProjection,
+                 sizeof(frame.cockpitViewProjection));
 }
 
 void WriteDynamic(ID3D11DeviceContext* context, ID3D11Buffer* buffer, const void* data,
@@ -203,18 +201,14 @@ void WriteObjectConstants(MeshEffects& e, const MeshLighting& lighting, unsigned
     constants.viewProjection = e.frame.viewProjection;
     constants.lighting = lighting;
     constants.lightCount = std::min<unsigned>(lightCount, e.frame.lightCount);
-    if (e.objectVertexBuffer) {
-        context->UpdateSubresource(e.objectVertexBuffer.Get(), 0, nullptr, &constants, 0, 0);
-    }
+    WriteDynamic(context, e.objectVertexBuffer.Get(), &constants, sizeof(constants));
     WriteObjectLighting(e, lighting);
 }
 
 void WriteObjectLighting(MeshEffects& e, const MeshLighting& lighting)
 {
     ID3D11DeviceContext* context = e.services ? e.services->Context() : nullptr;
-    if (context && e.objectPixelBuffer) {
-        context->UpdateSubresource(e.objectPixelBuffer.Get(), 0, nullptr, &lighting, 0, 0);
-    }
+    WriteDynamic(context, e.objectPixelBuffer.Get(), &lighting, sizeof(lighting));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -305,7 +299,7 @@ void SetupBaseTilePipeline(MeshEffects& e)
     constants.ambient = planet->ambient;
     constants.intensity = planet->intensity;
     constants.sunRadius = planet->sunRadius;
-    context->UpdateSubresource(e.tileBuffer.Get(), 0, nullptr, &constants, 0, 0);
+    WriteDynamic(context, e.tileBuffer.Get(), &constants, sizeof(constants));
 }
 
 void SetupShadowPipeline(MeshEffects& e)

@@ -3,10 +3,11 @@
 // layouts, the samplers, the depth-stencil states and the constant buffers; and the frame's
 // camera, lights and cockpit displays that the draw paths read.
 //
-// Constant buffers that change between the draws of one frame (group, material, the matrix,
-// two-matrix and colour buffers of the cockpit, tile and shadow paths) are dynamic and written
-// with Map(WRITE_DISCARD): UpdateSubresource of a buffer that a queued draw still reads stalls
-// this device. Their layouts and registers are the shaders' contracts.
+// Every constant buffer here changes between the draws of one frame (per object, group or
+// material, and the matrix, two-matrix and colour buffers of the cockpit, tile and shadow
+// paths, which the mesh effects keep for themselves), so each is dynamic and written with
+// Map(WRITE_DISCARD): UpdateSubresource of a buffer that a queued draw still reads stalls this
+// device. Their layouts and registers are the shaders' contracts.
 //
 // Render thread (the host's thread while frames are drawn single-threaded).
 #pragma once
@@ -91,16 +92,17 @@ struct MeshEffects {
     ComPtr<ID3D11PixelShader> tilePS;
     ComPtr<ID3D11SamplerState> tileSampler, meshSampler, clampSampler;
     ComPtr<ID3D11DepthStencilState> shadowStencil, depthState;
-    ComPtr<ID3D11Buffer> lightBuffer;         // 1184, dynamic
+    // Constant buffers (bytes), all dynamic.
+    ComPtr<ID3D11Buffer> lightBuffer;         // 1184
     ComPtr<ID3D11Buffer> objectVertexBuffer;  // 144
-    ComPtr<ID3D11Buffer> groupBuffer;         // 80, dynamic
+    ComPtr<ID3D11Buffer> groupBuffer;         // 80
     ComPtr<ID3D11Buffer> objectPixelBuffer;   // 64
-    ComPtr<ID3D11Buffer> materialBuffer;      // 64, dynamic
+    ComPtr<ID3D11Buffer> materialBuffer;      // 64
     ComPtr<ID3D11Buffer> tileBuffer;          // 112
     ComPtr<ID3D11Buffer> cockpitBuffer;       // 64
-    ComPtr<ID3D11Buffer> matrixBuffer;        // 64, dynamic: the shared matrix buffer's layout
-    ComPtr<ID3D11Buffer> twoMatrixBuffer;     // 128, dynamic
-    ComPtr<ID3D11Buffer> colourBuffer;        // 16, dynamic
+    ComPtr<ID3D11Buffer> matrixBuffer;        // 64: the shared matrix buffer's layout
+    ComPtr<ID3D11Buffer> twoMatrixBuffer;     // 128: the shared two-matrix buffer's layout
+    ComPtr<ID3D11Buffer> colourBuffer;        // 16: the shared colour buffer's layout
     MeshLighting defaultLighting;             // every object's starting block
     MeshMaterial defaultMaterial = DefaultMeshMaterial();
 
