@@ -158,7 +158,7 @@ TEST(MeshRun, FixtureGroupsShowTheRulesOfTheCopy)
     HostRunResult run = RunClient("fixture", MeshPlanetScenario("Fixture", planet, eye, entries));
     ASSERT_EQ(run.exitCode, 0) << run.log;
     ASSERT_EQ(run.screenshots.size(), 1u) << run.log;
-    EXPECT_NE(run.log.find("host: mesh Fixture loaded from Meshes\\Fixture.obj (20 groups)"),
+    EXPECT_NE(run.log.find("host: mesh Fixture loaded from Meshes\\Fixture.obj (23 groups)"),
               std::string::npos)
         << run.log;
     Image image;
@@ -168,38 +168,58 @@ TEST(MeshRun, FixtureGroupsShowTheRulesOfTheCopy)
     // Every quad faces -z; the light comes along (1, 0, 2) / sqrt 5.
     const double l = 2 / std::sqrt(5.0), a = 64 * 0.0039;
     const double green = 0xC0 / 255.0 * l, grey = 0x80 / 255.0 * l;
+    const Vec toSun = -1.0 * Unit(planet);
+    // The plate's normal map by hand: n = (0, 0, -1), tangent t = +x (u grows along x),
+    // b = n x t = (0, -1, 0); the texel (200, 128, 200) gives m = texel / 255 x 2 - 1 and the
+    // normal m.x t + m.y b + m.z n, normalised.
+    const double m0 = 200 / 255.0 * 2 - 1, m1 = 128 / 255.0 * 2 - 1;
+    const Vec mapped = Unit(Vec{m0, -m1, -m0});
+    const double bumpy = std::max(0.0, Dot(mapped, toSun));
+    // The polished half of the shiny cell: the half vector of the light and the eye.
+    auto cellCentre = [](int k) {
+        return Vec{(k % 5 - 2) * 0.36, (1.5 - k / 5) * 0.36 - 0.1, -0.5};
+    };
+    const Vec polished = planet + kRadius * (cellCentre(19) + Vec{-0.07, 0, 0});
+    const Vec half = Unit(toSun + Unit(eye - polished));
+    const double shine = 0.8 * std::max(0.0, Dot(Vec{0, 0, -1}, half));
     struct Cell {
+        int k;
+        double dx;  // offset in the cell (mesh units)
         double r, g, b;
         int tolerance;
         const char* what;
     };
     const Cell cells[] = {
-        {l + a, l + a, l + a, 2, "material and texture -2 in the first group: none"},
-        {0.02 * l, 0.02 * l, 0.02 * l, 3, "alpha 0.02: nearly invisible"},
-        {0.5 * l, 0, 0, 3, "alpha 0.5: translucent red"},
-        {0, 0, 0.6, 2, "unlit: the diffuse colour as it is"},
-        {0, 0, 0.6 * l, 2, "material -2: the group before's, lit"},
-        {l + a, l + a, l + a, 2, "material out of range: none"},
-        {0, green, 0, 6, "DXT1 texture"},
-        {0, green, 0, 6, "texture -2: the group before's"},
-        {0.5 * l, 0, 0.5 * l, 6, "DXT5 texture, translucent"},
-        {l, l, l, 2, "texture index = texture count: none"},
-        {l, l, l, 2, "texture -7: none"},
-        {0, green, 0, 6, "second texture of weight 0.3: not mixed"},
-        {0.7 * l, 0.3 * green, 0, 8, "second texture of weight 0.7: mixed"},
-        {0, 0, 0, 0, "hidden"},
-        {grey, grey, grey + 0x80 / 255.0, 6, "normal, bump, specular and emissive maps"},
-        {0x60 / 255.0 * l, 0x60 / 255.0 * l, 0x60 / 255.0 * l, 6, "a name without '.'"},
-        {grey, grey, grey + 0x80 / 255.0, 6, "texture coordinates of one point (d = 0)"},
-        {l + a, l + a, l + a, 2, "no material"},
+        {0, 0, l + a, l + a, l + a, 2, "material and texture -2 in the first group: none"},
+        {1, 0, 0.02 * l, 0.02 * l, 0.02 * l, 3, "alpha 0.02: nearly invisible"},
+        {2, 0.07, 0.5 * l, 0, 0, 3, "alpha 0.5: translucent red over space"},
+        {2, -0.07, 0.5 * l, 0.5, 0, 3, "translucent red over the opaque backdrop"},
+        {3, 0, 0, 0, 0.6, 2, "unlit: the diffuse colour as it is"},
+        {4, 0, 0, 0, 0.6 * l, 2, "material -2: the group before's, lit"},
+        {5, 0, l + a, l + a, l + a, 2, "material out of range: none"},
+        {6, 0, 0, green, 0, 6, "DXT1 texture"},
+        {7, 0, 0, green, 0, 6, "texture -2: the group before's"},
+        {8, 0, 0.5 * l, 0, 0.5 * l, 6, "DXT5 texture, translucent"},
+        {9, 0, l, l, l, 2, "texture index = texture count: none"},
+        {10, 0, l, l, l, 2, "texture -7: none"},
+        {11, 0, 0, green, 0, 6, "second texture of weight 0.3: not mixed"},
+        {12, 0, 0.7 * l, 0.3 * green, 0, 8, "second texture of weight 0.7: mixed"},
+        {13, 0, 0, 0, 0, 0, "hidden"},
+        {14, 0, grey, grey, grey + 0x80 / 255.0, 6, "bump map over the normal map, emissive map"},
+        {15, 0, 0x60 / 255.0 * l, 0x60 / 255.0 * l, 0x60 / 255.0 * l, 6, "a name without '.'"},
+        {16, -0.06, grey, grey, grey + 0x80 / 255.0, 6, "texture coordinates of one point (d = 0)"},
+        {17, 0, l + a, l + a, l + a, 2, "no material"},
+        {18, 0, bumpy, bumpy, bumpy, 3, "the normal map's texel, by hand"},
+        {19, -0.07, 0.25 * l + shine, 0.25 * l, 0.25 * l, 4, "specular map: polished"},
+        {19, 0.07, 0.25 * l, 0.25 * l, 0.25 * l, 3, "specular map: dull"},
     };
-    for (std::size_t k = 0; k < std::size(cells); ++k) {
-        const int column = int(k % 5), row = int(k / 5);
-        Vec centre = {(column - 2) * 0.36, (1.5 - row) * 0.36 - 0.1, -0.5};
-        if (k == 16) centre = centre + Vec{-0.06, 0.06, 0};  // the triangle's upper left half
+    ASSERT_GT(bumpy, 0.2);
+    ASSERT_LT(bumpy, 0.5) << "the mapped normal turns away from the Sun";
+    for (const Cell& c : cells) {
+        // The flat group is the triangle of the cell's upper left half.
+        const Vec at = cellCentre(c.k) + Vec{c.dx, c.k == 16 ? 0.06 : 0.0, 0};
         int px = 0, py = 0;
-        ASSERT_TRUE(Project(eye, planet, planet + kRadius * centre, px, py));
-        const Cell& c = cells[k];
+        ASSERT_TRUE(Project(eye, planet, planet + kRadius * at, px, py));
         ExpectColour(image.Rgb(px, py), c.r, c.g, c.b, c.tolerance, c.what);
     }
     int px = 0, py = 0;
@@ -225,7 +245,7 @@ TEST(MeshRun, GroupEditScriptAndMeshChangesReachTheClientAsTheHostMakesThem)
         RunClient("edits-probe", ScenarioJson(20, probeConfig + members), "Probe");
     ASSERT_EQ(probe.exitCode, 0) << probe.log;
     const char* records[] = {
-        "probe: KeepMeshTemplate 20 groups",
+        "probe: KeepMeshTemplate 23 groups",
         "probe: ApplyMeshGroupEdit 2 flags 0x1 user 0x2 vertices 0",
         "probe: ApplyMeshGroupEdit 2 flags 0x4 user 0x2 vertices 0",
         "probe: ApplyMeshGroupEdit 2 flags 0x8 user 0x0 vertices 1 (0.1 0.2 0.3 0 0.6 0.8 0.25 "

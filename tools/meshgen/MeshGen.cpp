@@ -197,27 +197,32 @@ struct FixtureGroup {
     const char* name;
     const char* material;  // "" none
     const char* entry;     // the scenario keys of the group (empty: none)
+    int cell;              // where it lies on the grid
 };
 
+// In group order. The backdrop lies behind the left half of the glass, drawn before it.
 const FixtureGroup kFixtureGroups[] = {
-    {"First", "Paint", R"("materialIndex": -2, "textureIndex": -2)"},
-    {"Ghost", "Ghost", ""},
-    {"Glass", "Glass", ""},
-    {"Solid", "Solid", R"("userFlags": 4)"},
-    {"Inherit", "Paint", R"("materialIndex": -2)"},
-    {"Outside", "Paint", R"("materialIndex": 99)"},
-    {"Dxt1", "Dxt1", ""},
-    {"TexPrev", "Paint", R"("textureIndex": -2)"},
-    {"Dxt5", "Dxt5", ""},
-    {"TexCount", "Paint", R"("textureIndex": 5)"},
-    {"TexNeg7", "Paint", R"("textureIndex": -7)"},
-    {"Second3", "Dxt1", R"("texture2": "fix_red.dds", "texture2Weight": 0.3)"},
-    {"Second7", "Dxt1", R"("texture2": "fix_red.dds", "texture2Weight": 0.7)"},
-    {"Hidden", "Paint", R"("userFlags": 2)"},
-    {"Mapped", "Hull", ""},
-    {"Plain", "Plain", ""},
-    {"Flat", "Hull", ""},
-    {"NoMaterial", "", R"("materialIndex": -1, "textureIndex": -1)"},
+    {"First", "Paint", R"("materialIndex": -2, "textureIndex": -2)", 0},
+    {"Ghost", "Ghost", "", 1},
+    {"Backdrop", "Backdrop", R"("userFlags": 4)", 2},
+    {"Glass", "Glass", "", 2},
+    {"Solid", "Solid", R"("userFlags": 4)", 3},
+    {"Inherit", "Paint", R"("materialIndex": -2)", 4},
+    {"Outside", "Paint", R"("materialIndex": 99)", 5},
+    {"Dxt1", "Dxt1", "", 6},
+    {"TexPrev", "Paint", R"("textureIndex": -2)", 7},
+    {"Dxt5", "Dxt5", "", 8},
+    {"TexCount", "Paint", R"("textureIndex": 7)", 9},
+    {"TexNeg7", "Paint", R"("textureIndex": -7)", 10},
+    {"Second3", "Dxt1", R"("texture2": "fix_red.dds", "texture2Weight": 0.3)", 11},
+    {"Second7", "Dxt1", R"("texture2": "fix_red.dds", "texture2Weight": 0.7)", 12},
+    {"Hidden", "Paint", R"("userFlags": 2)", 13},
+    {"Mapped", "Hull", "", 14},
+    {"Plain", "Plain", "", 15},
+    {"Flat", "Hull", "", 16},
+    {"NoMaterial", "", R"("materialIndex": -1, "textureIndex": -1)", 17},
+    {"Bumpy", "Plate", "", 18},
+    {"Shiny", "Shiny", "", 19},
 };
 constexpr int kFixtureColumns = 5;
 constexpr double kFixtureCell = 0.36;
@@ -239,18 +244,32 @@ bool WriteFixture(const std::string& meshes, const std::string& textures)
     glass.alpha = 0.5;
     solid.diffuse = {0, 0, 0.6};
     Material dxt1 = Named("Dxt1"), dxt5 = Named("Dxt5"), hull = Named("Hull");
-    Material plain = Named("Plain");
+    Material plain = Named("Plain"), backdrop = Named("Backdrop"), plate = Named("Plate");
+    Material shiny = Named("Shiny");
+    backdrop.diffuse = {0, 1, 0};
+    plate.texture = "fix_plate.dds";
+    shiny.diffuse = {0.25, 0.25, 0.25};
+    shiny.specular = {0.8, 0, 0};
+    shiny.power = 1;
+    shiny.texture = "fix_shiny.dds";
     dxt1.texture = "fix_dxt1.dds";
     dxt5.texture = "fix_dxt5.dds";
     hull.texture = "fix_hull.dds";
     plain.texture = "fixplain";  // a name without '.': no extended maps
-    const std::vector<Material> materials = {paint, ghost, glass, solid, dxt1, dxt5, hull, plain};
+    const std::vector<Material> materials = {paint, ghost, glass, solid, dxt1, dxt5,
+                                             hull, plain, backdrop, plate, shiny};
 
     ObjFile obj;
-    int k = 0;
     for (const FixtureGroup& g : kFixtureGroups) {
         obj.Group(g.name, g.material);
-        if (std::string(g.name) == "Flat") {
+        const int k = g.cell;
+        if (std::string(g.name) == "Backdrop") {
+            // The left half of the cell, 0.05 behind the quads.
+            const V3 c = FixtureCentre(k) + V3{-kFixtureQuad / 2, 0, 0.05};
+            const double h = kFixtureQuad;
+            obj.Quad(c + V3{-h / 2, -h, 0}, c + V3{-h / 2, h, 0}, c + V3{h / 2, h, 0},
+                     c + V3{h / 2, -h, 0}, {0, 0, -1});
+        } else if (std::string(g.name) == "Flat") {
             // One triangle whose texture coordinates are one point (d = 0): no u direction,
             // and no change of the coordinates across a pixel.
             const V3 c = FixtureCentre(k);
@@ -263,7 +282,6 @@ bool WriteFixture(const std::string& meshes, const std::string& textures)
         } else {
             Facing(obj, FixtureCentre(k), kFixtureQuad, {0, 0, -1});
         }
-        ++k;
     }
     obj.Group("Far", "Paint");
     obj.Quad({100, -0.1, 0}, {100, 0.1, 0}, {110, 0.1, 0}, {110, -0.1, 0}, {0, 0, -1});
@@ -295,7 +313,18 @@ bool WriteFixture(const std::string& meshes, const std::string& textures)
            WriteTexture(t + "fix_hull_ems.dds", DdsLayout::A8R8G8B8, 8,
                         [](double, double) { return Solid(0xFF000080u); }) &&
            WriteTexture(t + "fixplain", DdsLayout::A8R8G8B8, 8,
-                        [](double, double) { return Solid(0xFF606060u); });
+                        [](double, double) { return Solid(0xFF606060u); }) &&
+           // Every texel encodes m = (200, 128, 200) / 255 x 2 - 1 in (tangent, bitangent,
+           // normal): a normal leaning towards +u.
+           WriteTexture(t + "fix_plate.dds", DdsLayout::A8R8G8B8, 8,
+                        [](double, double) { return Solid(0xFFFFFFFFu); }) &&
+           WriteTexture(t + "fix_plate_norm.dds", DdsLayout::A8R8G8B8, 8,
+                        [](double, double) { return Solid(0xFFC880C8u); }) &&
+           // Polished on the left half (u < 0.5) only.
+           WriteTexture(t + "fix_shiny.dds", DdsLayout::A8R8G8B8, 8,
+                        [](double, double) { return Solid(0xFFFFFFFFu); }) &&
+           WriteTexture(t + "fix_shiny_spec.dds", DdsLayout::A8R8G8B8, 8,
+                        [](double u, double) { return u < 0.5 ? 0xFFFFFFFFu : 0xFF000000u; });
 }
 
 // The cockpit, panel and base fixtures: a cockpit with a HUD group and two MFD groups, a
