@@ -1,7 +1,8 @@
 // VisualClasses.h: every visual class of the client in one place: which visual a host body
-// gets, and the process-wide effects of the visual classes (the billboard program of the Sun,
-// the dots and the flames; the GPU sketchpad's and the text renderer's effects), made and
-// released in the scene's order. A new visual class is added here.
+// gets (the star its vStar, planets and moons their vPlanet), and the process-wide effects of
+// the visual classes (the billboard program of the Sun, the dots and the flames; the tile
+// managers' planet effects and patch templates; the GPU sketchpad's and the text renderer's
+// effects), made and released in the scene's order. A new visual class is added here.
 //
 // One per render window, owned by the RunObjects; host thread only.
 #pragma once
@@ -17,6 +18,7 @@ class TextureManager;
 struct BillBoardEffect;
 struct PadEffect;
 struct TextEffect;
+struct TileGlobals;
 
 class VisualClasses final : public VisualFactory {
 public:
@@ -39,4 +41,5 @@ private:
     std::unique_ptr<BillBoardEffect> billBoard;
     std::unique_ptr<PadEffect> padEffect;
     std::unique_ptr<TextEffect> textEffect;
+    std::unique_ptr<TileGlobals> tileGlobals;
 };
