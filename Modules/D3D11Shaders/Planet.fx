@@ -74,7 +74,7 @@ struct PlanetOutput
     float3 toCamera : TEXCOORD3;    // from the point to the camera
     float2 light : TEXCOORD4;       // (light on the ground with the ambient, night share)
     float3 haze : TEXCOORD5;        // the haze added towards the limb
-    float4 fog : TEXCOORD6;         // fog colour, and the share of the ground seen through it
+    float4 fog : TEXCOORD6;         // fog colour and density (0: no fog)
     float3 toSun : TEXCOORD7;       // unit
 };
 
@@ -99,13 +99,8 @@ PlanetOutput VS_Planet(PlanetInput input)
     const float lit = saturate(cosSun) * 0.85f + day * 0.15f;
     const float night = saturate(-cosSun * 6.0f + 0.15f);
 
-    float seen = 1.0f;
-    if (fogMode == 2) {
-        const float d = fogDensity * length(p);
-        seen = exp(-d * d);
-    }
     output.light = float2(max(lit, ambient), night);
-    output.fog = float4(fogColour, seen);
+    output.fog = float4(fogColour, fogMode == 2 ? fogDensity : 0.0f);
     output.toSun = -sunDirection;
 
     // Haze over the limb of the day side, in the tint's colour.
@@ -130,7 +125,10 @@ float4 Shade(PlanetOutput input, float water, float3 lights, float3 normal)
     }
     colour += lights * input.light.y;
     colour += input.haze;
-    colour = lerp(input.fog.rgb, colour, input.fog.a);
+    // Squared-exponential fog by the distance to each pixel (patches are far larger than the
+    // fog's reach near the ground).
+    const float depth = input.fog.a * length(input.toCamera);
+    colour = lerp(input.fog.rgb, colour, exp(-depth * depth));
     colour += skyColour;
     return float4(colour, 1.0f);
 }
