@@ -71,12 +71,12 @@ int PatchesInRow(int level, int ilat)
     }
 }
 
-RowTemplateSpec RowSpec(int level, int ilat)
+RowGrid RowGridOf(int level, int ilat)
 {
-    RowTemplateSpec s;
+    RowGrid s;
     switch (level) {
     case 5: s = {18, -1, true}; break;
-    case 6: s = ilat == 0 ? RowTemplateSpec{10, 16, true} : RowTemplateSpec{12, -1, true}; break;
+    case 6: s = ilat == 0 ? RowGrid{10, 16, true} : RowGrid{12, -1, true}; break;
     case 7:
         if (ilat <= 1) s = {12, 12, false};
         else if (ilat == 2) s = {10, 16, true};
@@ -201,7 +201,8 @@ int LevelTemplateCount(int level)
 int LevelTemplateStart(int level)
 {
     int start = 0;
-    for (int l = kMinTileLevel; l < level && l <= kMaxTileLevel; ++l) start += LevelTemplateCount(l);
+    for (int l = kMinTileLevel; l < level && l <= kMaxTileLevel; ++l)
+        start += LevelTemplateCount(l);
     return start;
 }
 
@@ -219,7 +220,7 @@ PatchGeometry BuildTemplate(int level, int ilat)
     static const int kRes[] = {0, 64, 128, 256, 256};
     if (level >= 1 && level <= 3) return SphereTemplate(kRings[level], false, 0, kRes[level]);
     if (level == 4) return SphereTemplate(kRings[4], true, ilat, kRes[4]);
-    const RowTemplateSpec s = RowSpec(level, ilat);
+    const RowGrid s = RowGridOf(level, ilat);
     const int nlat = RowsPerHemisphere(level);
     return PatchTemplate(ilat, nlat, PatchesInRow(level, ilat), s.resolution, s.baseSegments,
                          s.reduce, level >= kShiftedLevelStart);

@@ -24,12 +24,12 @@ int RowsPerHemisphere(int level);
 int PatchesInRow(int level, int ilat);
 
 // How the patches of one row are gridded.
-struct RowTemplateSpec {
+struct RowGrid {
     int resolution = 0;    // grid rows per patch
     int baseSegments = 0;  // segments of the equatorward edge; -1 for (nlat - ilat) x res
     bool reduce = false;   // rows lose one segment each towards the pole
 };
-RowTemplateSpec RowSpec(int level, int ilat);
+RowGrid RowGridOf(int level, int ilat);
 
 struct PatchGeometry {
     std::vector<PlanetVertex> vertices;

@@ -110,58 +110,60 @@ PlanetOutput VS_Planet(PlanetInput input)
 }
 
 // The lit ground: the surface image by the light, with a reflection on water and night lights.
-float4 Shade(PlanetOutput input, float water, float3 lights, float3 normal)
+// Only what a pixel needs is computed: on this stack the pixel programs' arithmetic is a good
+// part of a planet's frame.
+float4 Shade(PlanetOutput input, float3 texel, float water, float3 lights, float3 ripple)
 {
-    const float3 texel = surfaceImage.Sample(planetSampler, input.uv).rgb;
-    const float lit = input.light.x;
-    float3 colour = texel * tint * lit;
-
+    float3 colour = texel * tint * input.light.x;
     if (water > 0.0f) {
-        const float3 v = normalize(input.toCamera);
-        const float3 h = normalize(v + normalize(input.toSun));
+        const float3 normal = normalize(input.normal + ripple);
+        const float3 toSun = normalize(input.toSun);
+        const float3 h = normalize(normalize(input.toCamera) + toSun);
         const float glint = pow(saturate(dot(normal, h)), specularPower);
-        const float sunUp = saturate(dot(normal, normalize(input.toSun)) * 4.0f);
+        const float sunUp = saturate(dot(normal, toSun) * 4.0f);
         colour += water * glint * sunUp * float3(0.9f, 0.88f, 0.8f);
     }
-    colour += lights * input.light.y;
-    colour += input.haze;
-    // Squared-exponential fog by the distance to each pixel (patches are far larger than the
-    // fog's reach near the ground).
-    const float depth = input.fog.a * length(input.toCamera);
-    colour = lerp(input.fog.rgb, colour, exp(-depth * depth));
-    colour += skyColour;
-    return float4(colour, 1.0f);
+    colour += lights * input.light.y + input.haze;
+    if (input.fog.a > 0.0f) {
+        // Squared-exponential fog by the distance to each pixel (patches are far larger than
+        // the fog's reach near the ground).
+        const float depth = input.fog.a * length(input.toCamera);
+        colour = lerp(input.fog.rgb, colour, exp(-depth * depth));
+    }
+    return float4(colour + skyColour, 1.0f);
 }
 
 float4 PS_Planet_0(PlanetOutput input) : SV_TARGET
 {
+    const float3 texel = surfaceImage.Sample(planetSampler, input.uv).rgb;
     const float water = waterMode == 1 ? 1.0f : 0.0f;
-    return Shade(input, water, float3(0.0f, 0.0f, 0.0f), normalize(input.normal));
+    return Shade(input, texel, water, float3(0.0f, 0.0f, 0.0f), float3(0.0f, 0.0f, 0.0f));
 }
 
 // The mask's alpha tells land from water on mixed tiles; its colour is the night lights.
 float4 PS_Planet_1(PlanetOutput input) : SV_TARGET
 {
+    const float3 texel = surfaceImage.Sample(planetSampler, input.uv).rgb;
     const float4 mask = maskImage.Sample(planetSampler, input.uv);
     float water = 0.0f;
     if (waterMode == 1) water = 1.0f;
     else if (waterMode == 2) water = 1.0f - mask.a;
     const float3 lights = mask.rgb * mask.a * nightLights;
-    return Shade(input, water, lights, normalize(input.normal));
+    return Shade(input, texel, water, lights, float3(0.0f, 0.0f, 0.0f));
 }
 
 // As PS_Planet_1, with the water's normal rippled by the detail texture.
 float4 PS_Planet_2(PlanetOutput input) : SV_TARGET
 {
+    const float3 texel = surfaceImage.Sample(planetSampler, input.uv).rgb;
     const float4 mask = maskImage.Sample(planetSampler, input.uv);
     float water = 0.0f;
     if (waterMode == 1) water = 1.0f;
     else if (waterMode == 2) water = 1.0f - mask.a;
     const float3 lights = mask.rgb * mask.a * nightLights;
-    float3 normal = normalize(input.normal);
+    float3 ripple = float3(0.0f, 0.0f, 0.0f);
     if (water > 0.0f && hasDetail > 0.5f) {
-        const float3 ripple = waterDetail.Sample(detailSampler, input.detailUv).rgb * 2.0f - 1.0f;
-        normal = normalize(normal + 0.08f * ripple);
+        ripple = 0.08f * (waterDetail.Sample(detailSampler, input.detailUv).rgb * 2.0f - 1.0f);
     }
-    return Shade(input, water, lights, normal);
+    return Shade(input, texel, water, lights, ripple);
 }

@@ -116,17 +116,17 @@ std::string ClientConfig(int tileFrequency)
            std::to_string(tileFrequency) + R"("]}])";
 }
 
-struct PlanetSpec {
+struct PlanetBody {
     std::string name;
     Vec position;
     int maxLevel = 8;
     std::string extra = "";  // more keys of "params"
 };
 
-std::string Bodies(const std::vector<PlanetSpec>& planets)
+std::string Bodies(const std::vector<PlanetBody>& planets)
 {
     std::string json = R"("bodies": [{"name": "Sun", "type": "star"})";
-    for (const PlanetSpec& p : planets) {
+    for (const PlanetBody& p : planets) {
         json += R"(, {"name": ")" + p.name + R"(", "radius": 6.371e6, "position": )" +
                 Json(p.position) + R"(, "params": {"maxLevel": )" + std::to_string(p.maxLevel) +
                 p.extra + "}}";
@@ -137,7 +137,7 @@ std::string Bodies(const std::vector<PlanetSpec>& planets)
 // Frames 0 .. 3n - 1: camera k from frame 3k, its screenshot at frame 3k + 2. The frame of a
 // camera's jump is drawn with coarse levels (the rotation cap), and a screenshot may show the
 // frame presented before its own: two frames later both are drawn at the planet's level.
-std::string Scenario(const std::string& config, const std::vector<PlanetSpec>& planets,
+std::string Scenario(const std::string& config, const std::vector<PlanetBody>& planets,
                      const std::vector<Camera>& cameras, const std::string& more = "")
 {
     std::string timeline, shots;
@@ -220,7 +220,8 @@ TEST(PlanetViews, LevelThreeIsOneSphereWithBaseTileTwo)
     camera.position = planet - Vec{distance, 0, 0};  // the Sun behind the camera
     camera.forward = {1, 0, 0};
     const HostRunResult run =
-        RunPlanets("level3", Scenario(R"("surfaceMaxLevel": 5)", {{"Trio", planet, 3}}, {camera}), 1);
+        RunPlanets("level3", Scenario(R"("surfaceMaxLevel": 5)", {{"Trio", planet, 3}}, {camera}),
+                   1);
     if (run.screenshots.empty()) return;
     const Image image = Shot(run, 0);
 
@@ -503,7 +504,7 @@ TEST(PlanetViews, TwoRunsAndEveryLayerReleaseWhatTheyMade)
     const Vec earth = {kSunDistance, 0, 0};
     const Vec up = Direction(10 * kDeg, 180 * kDeg);
     const Camera camera = Above(earth, up, 5000);
-    const std::vector<PlanetSpec> planets = {
+    const std::vector<PlanetBody> planets = {
         {"Earth", earth, 14, R"(, "ripple": true)"},
         {"Bare", {kSunDistance, 0, 3.0e7}, 0},
         {"Trio", {kSunDistance, 2.0e7, 0}, 3},
