@@ -1,0 +1,134 @@
+// ClientServices.cpp: the host services of vdx::GraphicsClient that a client calls: its 2D
+// overlay, popups, numbered settings, visuals, texture paths, instrument surfaces, markers,
+// constellations and base geometry.
+#include "host/session/HostLog.h"
+#include "host/session/HostRuntime.h"
+#include "host/session/Overlay.h"
+#include "sdk/VandrelAPI.h"
+
+#include <cstring>
+
+using host::Log;
+using host::Runtime;
+
+namespace vdx {
+
+namespace {
+
+// "No display here": the pair a client gets for a display the focus vessel does not have.
+const VCDISPLAYSPEC kNoDisplay = {-1, -1};
+
+}  // namespace
+
+void GraphicsClient::Render2DOverlay()
+{
+    host::HostRuntime& rt = Runtime();
+    if (rt.overlay && rt.client == this) rt.overlay->Draw(*this, rt.clock.Frame(), rt.clock.Time());
+}
+
+unsigned GraphicsClient::GetPopupList(const HWND** windows) const
+{
+    const std::vector<HWND>& popups = Runtime().popups;
+    if (windows) *windows = popups.empty() ? nullptr : popups.data();
+    return static_cast<unsigned>(popups.size());
+}
+
+const void* GraphicsClient::GetConfigParam(int number) const
+{
+    return host::ConfigParamPointer(Runtime().config, number);
+}
+
+void GraphicsClient::RegisterVisObject(OBJHANDLE object, VISHANDLE visual)
+{
+    VdxObject* o = Runtime().world.Find(object);
+    if (!o) {
+        Log().Write("host: RegisterVisObject with an unknown object: ignored");
+        return;
+    }
+    o->visual = visual;
+}
+
+bool GraphicsClient::TexturePath(const char* fileName, char* path) const
+{
+    if (!fileName || !path || !*fileName) return false;
+    std::string relative = std::string("Textures\\") + fileName;
+    DWORD attributes = GetFileAttributesA(relative.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    char full[MAX_PATH] = {};
+    DWORD length = GetFullPathNameA(relative.c_str(), MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH) return false;
+    std::memcpy(path, full, length + 1);
+    return true;
+}
+
+SURFHANDLE GraphicsClient::GetMFDSurface(int mfd) const
+{
+    const host::HostRuntime& rt = Runtime();
+    return rt.overlay ? rt.overlay->MfdSurface(mfd) : nullptr;
+}
+
+// The focus vessel's virtual-cockpit displays show the host's MFD surfaces 0 .. 9 and its HUD
+// surface; the pairs live in the vessel's record as long as the vessel.
+SURFHANDLE GraphicsClient::GetVCMFDSurface(int mfd, const VCDISPLAYSPEC** spec) const
+{
+    const host::HostRuntime& rt = Runtime();
+    const VdxVesselState* focus = rt.world.Focus();
+    if (!focus || mfd < 0 || mfd >= 10 || focus->spec.vcMfd[mfd].nmesh < 0) {
+        if (spec) *spec = &kNoDisplay;
+        return nullptr;
+    }
+    if (spec) *spec = &focus->spec.vcMfd[mfd];
+    return rt.overlay ? rt.overlay->MfdSurface(mfd) : nullptr;
+}
+
+SURFHANDLE GraphicsClient::GetVCHUDSurface(const VCDISPLAYSPEC** spec) const
+{
+    const host::HostRuntime& rt = Runtime();
+    const VdxVesselState* focus = rt.world.Focus();
+    if (!focus || focus->spec.vcHud.nmesh < 0) {
+        if (spec) *spec = &kNoDisplay;
+        return nullptr;
+    }
+    if (spec) *spec = &focus->spec.vcHud;
+    return rt.overlay ? rt.overlay->VcHudSurface() : nullptr;
+}
+
+unsigned GraphicsClient::GetSurfaceMarkers(OBJHANDLE, LABELLIST** lists) const
+{
+    if (lists) *lists = nullptr;
+    return 0;
+}
+
+unsigned GraphicsClient::GetCelestialMarkers(LABELLIST** lists) const
+{
+    if (lists) *lists = nullptr;
+    return 0;
+}
+
+unsigned GraphicsClient::LoadConstellationLines(unsigned, ConstRec*) const { return 0; }
+
+unsigned GraphicsClient::GetBaseTileList(OBJHANDLE, const SurftileSpec** tiles) const
+{
+    if (tiles) *tiles = nullptr;
+    return 0;
+}
+
+void GraphicsClient::GetBaseStructures(OBJHANDLE, MESHHANDLE** before, unsigned* beforeCount,
+                                       MESHHANDLE** after, unsigned* afterCount) const
+{
+    if (before) *before = nullptr;
+    if (beforeCount) *beforeCount = 0;
+    if (after) *after = nullptr;
+    if (afterCount) *afterCount = 0;
+}
+
+void GraphicsClient::GetBaseShadowGeometry(OBJHANDLE, MESHHANDLE** meshes, double** elevations,
+                                           unsigned* count) const
+{
+    if (meshes) *meshes = nullptr;
+    if (elevations) *elevations = nullptr;
+    if (count) *count = 0;
+}
+
+}  // namespace vdx

@@ -1,0 +1,378 @@
+// Scenario.h: a scenario file as plain records. A scenario is a JSON object with comments
+// allowed, every key optional; units in the file are metres, kilograms, seconds and degrees
+// (radians in the records), and every record below holds what the file said or the default
+// written beside it. No Windows header.
+#pragma once
+
+#include "host/scenario/ConfigParams.h"
+#include "sdk/VandrelRecords.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// ---------------------------------------------------------------------------------------------
+// Bodies
+// ---------------------------------------------------------------------------------------------
+
+// Planet object parameters (vdxGetObjectParam), by number.
+struct PlanetParams {
+    int maxLevel = 8;                      //  1
+    bool ripple = false;                   //  2
+    double hazeExtent = 0.0;               //  3
+    double hazeDensity = 1.0;              //  4
+    double hazeShift = 0.0;                //  5
+    VECTOR3 hazeColour = {0.6, 0.7, 1.0};  //  6
+    double fog[6] = {0, 0, 0, 0, 0, 0};    //  7 f0, f1, h0, R, G, B
+    double shadowColour = 0.0;             //  8
+    bool hasClouds = false;                //  9
+    double cloudAltitude = 4000.0;         // 10 (m)
+    double cloudRotation = 0.0;            // 11 (radians)
+    float cloudShadowDepth = 1.0f;         // 12
+    bool cloudMicro = false;               // 13
+    double cloudMicroAltMin = 2000.0;      // 14 (m)
+    double cloudMicroAltMax = 20000.0;     // 15 (m)
+    bool hasRings = false;                 // 16
+    double ringMinRadius = 1.2;            // 17 (planet radii)
+    double ringMaxRadius = 2.3;            // 18 (planet radii)
+};
+
+// An exponential atmosphere: p(h) = p0 exp(-h / H), rho(h) = rho0 exp(-h / H).
+struct AtmosphereSpec {
+    ATMCONST constants = {};
+    double scaleHeight = 8500.0;  // H (m)
+};
+
+struct BaseSpec {
+    std::string name;
+    double longitude = 0.0;  // radians
+    double latitude = 0.0;   // radians
+    double altitude = 0.0;   // m above the mean radius
+    double size = 2000.0;    // m
+    double heading = 0.0;    // radians, turn of the base's x axis from east towards north
+};
+
+struct BodySpec {
+    std::string name;
+    bool star = false;
+    double radius = 6.371e6;
+    double mass = 5.972e24;
+    // Either a fixed global position or a circular orbit in the ecliptic plane (x-z).
+    VECTOR3 position = {0, 0, 0};
+    std::string orbitCentre;      // empty: position is global and fixed
+    double orbitRadius = 0.0;     // m
+    double orbitPeriod = 0.0;     // s; 0: no motion along the orbit
+    double orbitPhase = 0.0;      // radians at simulation time 0, from +x towards +z
+    double rotationPeriod = 0.0;  // s, sidereal; 0: no rotation
+    double rotationOffset = 0.0;  // radians at simulation time 0
+    double obliquity = 0.0;       // radians, tilt of the axis about the global x axis
+    PlanetParams params;
+    std::optional<AtmosphereSpec> atmosphere;
+    std::vector<BaseSpec> bases;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Meshes: what a Wavefront OBJ file cannot say, per group
+// ---------------------------------------------------------------------------------------------
+
+struct MeshGroupSpec {
+    std::string name;                   // the group's name in the file ("o" / "g"), or
+    int index = -1;                     // its number in the host mesh
+    std::optional<uint32_t> userFlags;  // GRPFLAG_* (0x2 hidden, 0x4 unlit)
+    std::string texture2;               // second texture (under Textures\), empty: none
+    double texture2Weight = 0.0;
+    std::optional<int> mfd;      // panel meshes: the group shows MFD 0 .. 10
+    std::optional<int> surface;  // panel meshes: the group shows panel surface k
+};
+
+struct MeshSpec {
+    std::string name;  // what vessels and vdxLoadMesh ask for
+    std::string file;  // under Meshes\ (.obj)
+    std::vector<MeshGroupSpec> groups;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Vessels
+// ---------------------------------------------------------------------------------------------
+
+// A value that is constant or swings between two values (exhaust levels, animation states).
+struct LevelSpec {
+    double value = 1.0;
+    double minimum = 0.0;  // used when period > 0: min + (max - min) (1 - cos(2 pi t / T)) / 2
+    double maximum = 1.0;
+    double period = 0.0;  // s; 0: constant value
+    double At(double simTime) const;
+};
+
+struct MeshRefSpec {
+    std::string file;            // a scenario mesh's name, or a file under Meshes\ (.obj)
+    uint16_t visibility = 0x1;   // MESHVIS_*
+    VECTOR3 offset = {0, 0, 0};  // vessel frame (m)
+    bool keepTemplate = true;    // true: KeepMeshTemplate + GetMeshTemplate; false: copies
+};
+
+struct ExhaustSpecS {
+    VECTOR3 position = {0, 0, 0};
+    VECTOR3 direction = {0, 0, -1};
+    double length = 10.0;
+    double width = 1.0;
+    double offset = 0.0;
+    double modulate = 0.0;
+    LevelSpec level;
+    std::string texture;  // empty: the client's default
+};
+
+struct BeaconSpecS {
+    uint32_t shape = 0;
+    std::optional<VECTOR3> position;  // none: a beacon without position
+    VECTOR3 colour = {1, 1, 1};
+    double size = 1.0;
+    double falloff = 0.5;
+    double period = 0.0;
+    double duration = 0.0;
+    double offset = 0.0;
+    bool active = true;
+};
+
+struct LightSpecS {
+    int type = 1;  // 1 point, 2 spot, 3 directional
+    bool active = true;
+    double intensity = 1.0;
+    VECTOR3 position = {0, 0, 0};
+    VECTOR3 direction = {0, 0, 1};
+    COLOUR4 diffuse = {1, 1, 1, 1};
+    COLOUR4 specular = {1, 1, 1, 1};
+    COLOUR4 ambient = {0, 0, 0, 1};
+    double range = 100.0;
+    double attenuation[3] = {1.0, 0.0, 0.0};
+    double umbra = 0.3;     // radians
+    double penumbra = 0.5;  // radians
+};
+
+struct VesselSpec {
+    std::string name;
+    std::string className = "Generic";
+    bool hasClassName = true;  // false: GetClassNameA answers none
+    double size = 10.0;        // mean radius (m)
+    double mass = 10000.0;
+    // Placement: over a body (longitude, latitude, altitude; moves with the body) or global.
+    std::string body;  // empty: position is global
+    double longitude = 0.0;
+    double latitude = 0.0;
+    double altitude = 0.0;
+    VECTOR3 position = {0, 0, 0};
+    VECTOR3 velocity = {0, 0, 0};  // global (m/s), added to the placement every step
+    double heading = 0.0;          // radians; with pitch and bank, relative to the local horizon
+    double pitch = 0.0;
+    double bank = 0.0;
+    std::optional<double> airspeed;  // m/s; none: the speed relative to the body below
+    std::optional<double> density;   // kg/m^3; none: from the body's atmosphere
+    std::vector<MeshRefSpec> meshes;
+    std::vector<ExhaustSpecS> exhausts;
+    std::vector<BeaconSpecS> beacons;
+    std::vector<LightSpecS> lights;
+    // Virtual cockpit displays: the mesh (in this vessel's list) and group that show the HUD
+    // and MFDs 0 .. 9; a mesh of -1 means no display.
+    VCDISPLAYSPEC vcHud = {-1, -1};
+    VCDISPLAYSPEC vcMfd[10] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1},
+                               {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+    bool HasVcDisplays() const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Camera, clock, video, client files
+// ---------------------------------------------------------------------------------------------
+
+struct CameraSpec {
+    // Placement: over a body, beside a vessel, or global.
+    std::string body;
+    double longitude = 0.0;
+    double latitude = 0.0;
+    double altitude = 0.0;
+    std::string vessel;  // the camera at the vessel plus offset (vessel frame)
+    VECTOR3 offset = {0, 0, -50};
+    std::optional<VECTOR3> position;  // global
+    // Orientation: towards a named object, along a global direction, or by heading and pitch
+    // in the local horizon of the body (body placement only).
+    std::string target;
+    std::optional<VECTOR3> direction;
+    double heading = 0.0;       // radians from north towards east
+    double pitch = 0.0;         // radians above the horizon
+    std::optional<VECTOR3> up;  // global; default: the local vertical, else ecliptic north
+    double aperture = 0.349065850398866;  // half the vertical field of view (radians), 20 deg
+    int mode = 1;                         // vdxCameraMode: 0 cockpit, 1 external
+    bool internal = false;                // vdxCameraInternal
+    int cockpit = 1;                      // vdxCockpitMode: 1 generic, 2 panels, 3 virtual cockpit
+    std::string proxy;                    // empty: the body nearest to the camera's surface
+};
+
+struct ClockSpec {
+    double start = 0.0;    // s
+    double mjd = 51544.5;  // date at the start
+    double step = 0.02;    // s per frame
+    bool paused = false;
+};
+
+struct VideoSpec {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    int device = 0;
+    int mode = 0;
+};
+
+// A file in the working directory that the host writes before it loads the module (a client's
+// configuration). It exists for the session: the host removes it at the end unless kept.
+struct ClientFileSpec {
+    std::string file;                // relative to the working directory
+    bool absent = false;             // delete it before the start
+    bool keep = false;               // leave it after the session
+    std::vector<std::string> lines;  // written as they are
+};
+
+// A texture the host requests when a run begins (RequestTexture with these flags) and gives
+// back when it ends; with `blitAt`, it is blitted once onto the background of the host's panel.
+struct OverlayTexture {
+    std::string name;
+    int flags = 0;
+    std::optional<VECTOR3> blitAt;  // x, y on the panel background
+};
+
+// What Render2DOverlay draws through the client each frame. Everything is off by default.
+struct OverlaySpec {
+    bool panel = false;        // DrawPanelMesh with the panel mesh
+    std::string panelMesh;     // a scenario mesh or file; empty: the host's own panel
+    std::string panelTexture;  // background of the host's panel (under Textures\);
+                               // empty: a surface made and filled by the host
+    double panelScale = 1.0;
+    std::optional<VECTOR3> panelOffset;  // x, y in window pixels; none: the bottom left
+    bool mfds = false;                   // 11 MFD surfaces, redrawn every frame
+    std::vector<int> missingMfds;        // MFDs the host does not make (GetMFDSurface: none)
+    int mfdSize = 256;
+    bool hud = false;           // a sketchpad on the back buffer every frame
+    bool blits = false;         // fills and blits between MFD surfaces every frame
+    std::vector<int> dcFrames;  // frames with AcquireSurfaceDC on the back buffer
+    std::vector<OverlayTexture> textures;  // requested in this order; answers logged
+    bool surfaceCalls = false;  // surface callbacks with good and bad arguments, answers logged
+};
+
+// ---------------------------------------------------------------------------------------------
+// Timeline
+// ---------------------------------------------------------------------------------------------
+
+struct ConfigSetting {
+    int number = 0;
+    double value = 0.0;       // numbers and booleans
+    std::string text;         // 19
+    StarRenderPrm star = {};  // 12
+};
+
+struct TimelineEvent {
+    enum class Kind {
+        Camera,
+        CreateVessel,
+        DeleteVessel,
+        Key,
+        Pause,
+        Step,
+        Config,
+        Screenshot,
+        EndRun,
+        Focus,
+        DebugString,
+        Log,
+        PopupsChanged,
+    };
+    int frame = 0;
+    int run = 0;  // 0: every run; else only that run (1-based)
+    Kind kind = Kind::Log;
+    std::string cameraChange;  // Camera: the event's camera keys (JSON), applied to the
+                               // camera of that moment; checked against the start camera
+    VesselSpec vessel;
+    std::string text;  // vessel to delete or focus, debug string, log text
+    unsigned virtualKey = 0;
+    bool keyUp = false;        // Key: send only the key-up message
+    bool keyDownOnly = false;  // Key: send only the key-down message
+    bool flag = false;         // Pause, EndRun (fast close)
+    double value = 0.0;        // Step
+    std::vector<ConfigSetting> config;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The launch dialog
+// ---------------------------------------------------------------------------------------------
+
+// One step of a person at the launch dialog, played in file order before a run. Controls are
+// named by their number, looked up on the video tab and then in the windows that the dialog
+// owns (a client's own windows opened from the tab).
+struct DialogEvent {
+    enum class Kind {
+        Click,       // a button, check box or radio button, as the mouse clicks it
+        Pick,        // a list entry, by position or by its text
+        Type,        // the edit's text selected and replaced, one character at a time
+        Inspect,     // the control's state written to the log
+        Resize,      // the video tab's window made width x height
+        Screenshot,  // the dialog, or the visible window with the title in text
+        Log,         // "scenario: text" in the log
+        Launch,      // the dialog closes and the run starts (later events wait for the next run)
+    };
+    int run = 0;  // 0: before every run; else only before that run (1-based)
+    Kind kind = Kind::Log;
+    int control = 0;
+    int entry = -1;       // Pick: the entry's position; -1 when picked by text
+    std::string text;     // Pick by text, Type, Screenshot (empty: the dialog), Log
+    int width = 0;        // Resize
+    int height = 0;
+};
+
+// The launch dialog shown before each run: off unless the scenario has the section.
+struct LaunchDialogSpec {
+    bool show = false;
+    std::vector<DialogEvent> events;  // file order
+};
+
+// ---------------------------------------------------------------------------------------------
+// The scenario
+// ---------------------------------------------------------------------------------------------
+
+struct Scenario {
+    std::string title;
+    std::string client;  // empty: Corvane
+    std::optional<int> frames;
+    int runs = 1;
+    std::string shotDir;  // empty: Screenshots
+    std::vector<int> shotFrames;
+    bool refuseRegistration = false;
+    HostConfig config;
+    ClockSpec clock;
+    VideoSpec video;
+    std::vector<ClientFileSpec> clientFiles;
+    std::vector<BodySpec> bodies;  // the star first
+    std::vector<MeshSpec> meshes;
+    std::vector<VesselSpec> vessels;
+    std::string focus;  // empty: the first vessel
+    CameraSpec camera;
+    std::string debugString;
+    OverlaySpec overlay;
+    std::vector<TimelineEvent> timeline;  // sorted by frame, file order within a frame
+    LaunchDialogSpec launchDialog;
+
+    const MeshSpec* FindMesh(const std::string& name) const;
+};
+
+// Reads a scenario from JSON text. On failure returns nothing and error names the place
+// ("bodies[1].radius: expected a number").
+std::optional<Scenario> ParseScenario(const std::string& text, std::string& error);
+std::optional<Scenario> LoadScenario(const std::string& path, std::string& error);
+
+void ApplyConfigSetting(HostConfig& config, const ConfigSetting& setting);
+
+// Applies a camera event's keys to the camera as it is; false (camera untouched) on error.
+bool ApplyCameraChange(CameraSpec& camera, const std::string& change, std::string& error);
+
+// "F11", "A", "Space", "Escape", or a number -> virtual key code; 0 for unknown names.
+unsigned VirtualKeyFromName(const std::string& name);
+
+}  // namespace host

@@ -1,0 +1,173 @@
+// TimelineReader.cpp: the "timeline" section: events at a frame (and optionally in one run),
+// each with exactly one action: camera changes, vessels created and deleted, keys, pause,
+// step, configuration, screenshots, the end of a run, focus, debug string, log lines and
+// popups. No Windows header.
+#include "host/scenario/SectionReaders.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+using K = TimelineEvent::Kind;
+
+// key, keyDown or keyUp: a key name or a virtual-key code 1 .. 255.
+bool ReadKeyEvent(JsonReader& r, const Json& value, const char* keyName, TimelineEvent& e,
+                  const std::string& path)
+{
+    e.kind = K::Key;
+    e.keyUp = std::strcmp(keyName, "keyUp") == 0;
+    e.keyDownOnly = std::strcmp(keyName, "keyDown") == 0;
+    if (value.is_number_integer() && value.get<long long>() > 0 && value.get<long long>() < 256) {
+        e.virtualKey = static_cast<unsigned>(value.get<long long>());
+    } else if (value.is_string()) {
+        e.virtualKey = VirtualKeyFromName(value.get<std::string>());
+    }
+    if (e.virtualKey == 0)
+        return r.Fail(path + "." + keyName, "expected a key name or code 1 .. 255");
+    return true;
+}
+
+// true or {"fastClose": bool}.
+bool ReadEndRun(JsonReader& r, const Json& value, TimelineEvent& e, const std::string& at)
+{
+    e.kind = K::EndRun;
+    if (value.is_boolean()) return value.get<bool>() || r.Fail(at, "expected true");
+    return r.Keys(value, at, {"fastClose"}) && r.Bool(value, "fastClose", e.flag, at);
+}
+
+// An action that only happens: its value must be true.
+bool ReadTrue(JsonReader& r, const Json& value, const std::string& at)
+{
+    return value.is_boolean() && value.get<bool>() ? true : r.Fail(at, "expected true");
+}
+
+// The one action of an event. camera: the camera the event is checked against (a copy; the
+// event keeps its own keys, applied to the camera of its moment).
+bool ReadAction(JsonReader& r, const Json& j, TimelineEvent& e, CameraSpec camera,
+                const std::string& path)
+{
+    if (auto it = j.find("camera"); it != j.end()) {
+        e.kind = K::Camera;
+        e.cameraChange = JsonText(*it);
+        return ReadCamera(r, *it, camera, path + ".camera");
+    }
+    if (auto it = j.find("createVessel"); it != j.end()) {
+        e.kind = K::CreateVessel;
+        return ReadVessel(r, *it, e.vessel, path + ".createVessel");
+    }
+    for (const char* keyName : {"key", "keyDown", "keyUp"}) {
+        if (auto it = j.find(keyName); it != j.end()) return ReadKeyEvent(r, *it, keyName, e, path);
+    }
+    if (j.contains("pause")) {
+        e.kind = K::Pause;
+        return r.Bool(j, "pause", e.flag, path);
+    }
+    if (j.contains("step")) {
+        e.kind = K::Step;
+        e.value = 0.0;
+        return r.Positive(j, "step", e.value, path);
+    }
+    if (auto it = j.find("config"); it != j.end()) {
+        e.kind = K::Config;
+        return ReadConfig(r, *it, e.config, path + ".config");
+    }
+    if (auto it = j.find("screenshot"); it != j.end()) {
+        e.kind = K::Screenshot;
+        return ReadTrue(r, *it, path + ".screenshot");
+    }
+    if (auto it = j.find("endRun"); it != j.end()) return ReadEndRun(r, *it, e, path + ".endRun");
+    if (auto it = j.find("popupsChanged"); it != j.end()) {
+        e.kind = K::PopupsChanged;
+        return ReadTrue(r, *it, path + ".popupsChanged");
+    }
+    struct Named {
+        const char* key;
+        K kind;
+    };
+    for (Named n : {Named{"deleteVessel", K::DeleteVessel}, Named{"focus", K::Focus},
+                    Named{"debugString", K::DebugString}, Named{"log", K::Log}}) {
+        if (!j.contains(n.key)) continue;
+        e.kind = n.kind;
+        if (!r.String(j, n.key, e.text, path)) return false;
+        if (e.text.empty() && n.kind != K::DebugString)
+            return r.Fail(JsonReader::At(path, n.key), "expected text");
+        return true;
+    }
+    return r.Fail(path, "no action");
+}
+
+bool ReadEvent(JsonReader& r, const Json& j, TimelineEvent& e, const CameraSpec& camera,
+               const std::string& path)
+{
+    if (!r.Keys(j, path,
+                {"frame", "run", "camera", "createVessel", "deleteVessel", "key", "keyDown",
+                 "keyUp", "pause", "step", "config", "screenshot", "endRun", "focus", "debugString",
+                 "log", "popupsChanged"})) {
+        return false;
+    }
+    if (!j.contains("frame")) return r.Fail(path + ".frame", "an event needs a frame");
+    if (!r.Integer(j, "frame", e.frame, path, 0, 100000000) ||
+        !r.Integer(j, "run", e.run, path, 1, 1000)) {
+        return false;
+    }
+    int actions = static_cast<int>(j.size()) - 1 - (j.contains("run") ? 1 : 0);
+    if (actions != 1) return r.Fail(path, "an event has exactly one action besides frame and run");
+    return ReadAction(r, j, e, camera, path);
+}
+
+}  // namespace
+
+bool ReadTimelineSection(JsonReader& r, const Json& scenario, const CameraSpec& startCamera,
+                         std::vector<TimelineEvent>& events)
+{
+    auto o = scenario.find("timeline");
+    if (o == scenario.end()) return true;
+    if (!o->is_array()) return r.Fail("timeline", "expected a list of events");
+    for (size_t i = 0; i < o->size(); ++i) {
+        TimelineEvent e;
+        if (!ReadEvent(r, (*o)[i], e, startCamera, "timeline[" + std::to_string(i) + "]")) {
+            return false;
+        }
+        events.push_back(e);
+    }
+    std::stable_sort(
+        events.begin(), events.end(),
+        [](const TimelineEvent& a, const TimelineEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+unsigned VirtualKeyFromName(const std::string& name)
+{
+    if (name.size() == 1) {
+        char c = name[0];
+        if (c >= 'a' && c <= 'z') return static_cast<unsigned>(c - 'a' + 'A');
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return static_cast<unsigned>(c);
+        return 0;
+    }
+    if (name.size() >= 2 && name.size() <= 3 && (name[0] == 'F' || name[0] == 'f')) {
+        int n = std::atoi(name.c_str() + 1);
+        bool digits =
+            std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits && n >= 1 && n <= 24) return 0x70u + static_cast<unsigned>(n - 1);
+    }
+    struct Named {
+        const char* name;
+        unsigned key;
+    };
+    static constexpr Named kKeys[] = {
+        {"Escape", 0x1B}, {"Space", 0x20},    {"Return", 0x0D}, {"Enter", 0x0D},  {"Tab", 0x09},
+        {"Back", 0x08},   {"Left", 0x25},     {"Up", 0x26},     {"Right", 0x27},  {"Down", 0x28},
+        {"Shift", 0x10},  {"Control", 0x11},  {"Alt", 0x12},    {"Home", 0x24},   {"End", 0x23},
+        {"PageUp", 0x21}, {"PageDown", 0x22}, {"Insert", 0x2D}, {"Delete", 0x2E},
+    };
+    for (const Named& k : kKeys) {
+        if (name == k.name) return k.key;
+    }
+    return 0;
+}
+
+}  // namespace host

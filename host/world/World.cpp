@@ -1,0 +1,412 @@
+// World.cpp: placing and moving the bodies, bases, vessels and camera. No Windows header.
+#include "host/world/World.h"
+
+#include "host/world/HostMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+
+namespace {
+
+constexpr double kTwoPi = 6.28318530717958647692;
+
+// The orientation of an object in a frame whose columns are (east, up, north): heading from
+// north towards east, pitch above the horizon, bank about the forward axis.
+MATRIX3 AttitudeInFrame(const MATRIX3& frame, double heading, double pitch, double bank)
+{
+    VECTOR3 east = Column(frame, 0);
+    VECTOR3 up = Column(frame, 1);
+    VECTOR3 north = Column(frame, 2);
+    VECTOR3 level = east * std::sin(heading) + north * std::cos(heading);
+    VECTOR3 forward = level * std::cos(pitch) + up * std::sin(pitch);
+    VECTOR3 top = up * std::cos(pitch) - level * std::sin(pitch);
+    MATRIX3 r = LookRotation(forward, top);
+    return Multiply(r, RotationZ(bank));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Building
+// ---------------------------------------------------------------------------------------------
+
+bool World::Build(const Scenario& scenario, std::string& error)
+{
+    Clear();
+    simTime = scenario.clock.start;
+    for (const BodySpec& spec : scenario.bodies) {
+        auto body = std::make_unique<HostBody>();
+        body->spec = spec;
+        body->type = spec.star ? OBJTP_STAR : OBJTP_PLANET;
+        body->name = spec.name;
+        body->size = spec.radius;
+        body->mass = spec.mass;
+        for (const auto& earlier : bodies) {
+            if (earlier->name == spec.orbitCentre) body->centre = earlier.get();
+        }
+        for (const BaseSpec& b : spec.bases) {
+            auto base = std::make_unique<HostBase>();
+            base->type = OBJTP_SURFBASE;
+            base->name = b.name;
+            base->size = b.size;
+            base->planet = body.get();
+            base->spec = b;
+            handles.insert(base.get());
+            body->bases.push_back(std::move(base));
+        }
+        handles.insert(body.get());
+        bodies.push_back(std::move(body));
+    }
+    for (auto& body : bodies) {
+        PlaceBody(*body, simTime);
+        for (auto& base : body->bases) PlaceBase(*base);
+    }
+    for (const VesselSpec& spec : scenario.vessels) {
+        if (!MakeVessel(spec, error)) {
+            Clear();
+            return false;
+        }
+    }
+    focus = vessels.empty() ? nullptr : vessels.front().get();
+    if (!scenario.focus.empty() && !SetFocus(scenario.focus)) {
+        error = "focus: no vessel \"" + scenario.focus + "\"";
+        Clear();
+        return false;
+    }
+    if (!SetCamera(scenario.camera, error)) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+void World::Clear()
+{
+    vessels.clear();
+    bodies.clear();
+    handles.clear();
+    focus = nullptr;
+    camera = CameraState{};
+}
+
+VdxVesselState* World::MakeVessel(const VesselSpec& spec, std::string& error)
+{
+    if (FindByName(spec.name)) {
+        error = "an object \"" + spec.name + "\" exists already";
+        return nullptr;
+    }
+    auto v = std::make_unique<VdxVesselState>();
+    v->spec = spec;
+    v->type = OBJTP_VESSEL;
+    v->name = spec.name;
+    v->size = spec.size;
+    v->mass = spec.mass;
+    if (!spec.body.empty()) {
+        v->body = dynamic_cast<HostBody*>(FindByName(spec.body));
+        if (!v->body) {
+            error = "vessel \"" + spec.name + "\": no body \"" + spec.body + "\"";
+            return nullptr;
+        }
+    }
+    size_t n = spec.exhausts.size();
+    v->exhaustPosition.resize(n);
+    v->exhaustDirection.resize(n);
+    v->exhaustLevel.resize(n);
+    v->exhaustTextures.assign(n, nullptr);
+    for (size_t i = 0; i < n; ++i) {
+        v->exhaustPosition[i] = spec.exhausts[i].position;
+        v->exhaustDirection[i] = Normalised(spec.exhausts[i].direction);
+        v->exhaustLevel[i] = spec.exhausts[i].level.At(simTime);
+    }
+    size_t nb = spec.beacons.size();
+    v->beaconPosition.resize(nb);
+    v->beaconColour.resize(nb);
+    v->beacons.resize(nb);
+    for (size_t i = 0; i < nb; ++i) {
+        const BeaconSpecS& s = spec.beacons[i];
+        v->beaconPosition[i] = s.position.value_or(VECTOR3{0, 0, 0});
+        v->beaconColour[i] = s.colour;
+        BEACONLIGHTSPEC& b = v->beacons[i];
+        b.shape = s.shape;
+        b.pos = s.position ? &v->beaconPosition[i] : nullptr;
+        b.col = &v->beaconColour[i];
+        b.size = s.size;
+        b.falloff = s.falloff;
+        b.period = s.period;
+        b.duration = s.duration;
+        b.tofs = s.offset;
+        b.active = s.active;
+    }
+    for (const LightSpecS& l : spec.lights) v->lights.push_back(VdxLightState{l});
+    v->meshTemplates.assign(spec.meshes.size(), nullptr);
+    PlaceVessel(*v, 0.0);
+    VdxVesselState* result = v.get();
+    handles.insert(result);
+    vessels.push_back(std::move(v));
+    return result;
+}
+
+VdxVesselState* World::CreateVessel(const VesselSpec& spec, std::string& error)
+{
+    VdxVesselState* v = MakeVessel(spec, error);
+    if (v && !focus) focus = v;
+    return v;
+}
+
+bool World::DeleteVessel(VdxVesselState* vessel)
+{
+    auto it = std::find_if(vessels.begin(), vessels.end(),
+                           [&](const auto& v) { return v.get() == vessel; });
+    if (it == vessels.end()) return false;
+    handles.erase(vessel);
+    vessels.erase(it);
+    if (focus == vessel) focus = vessels.empty() ? nullptr : vessels.front().get();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Motion
+// ---------------------------------------------------------------------------------------------
+
+void World::PlaceBody(HostBody& body, double t)
+{
+    const BodySpec& s = body.spec;
+    if (body.centre) {
+        double angle = s.orbitPhase + (s.orbitPeriod != 0.0 ? kTwoPi * t / s.orbitPeriod : 0.0);
+        VECTOR3 along = {std::cos(angle), 0.0, std::sin(angle)};
+        body.position = body.centre->position + along * s.orbitRadius;
+        double speed = s.orbitPeriod != 0.0 ? kTwoPi * s.orbitRadius / s.orbitPeriod : 0.0;
+        body.velocity =
+            body.centre->velocity + VECTOR3{-std::sin(angle), 0.0, std::cos(angle)} * speed;
+    } else {
+        body.position = s.position;
+        body.velocity = {0, 0, 0};
+    }
+    // Eastward rotation: a fixed surface point moves towards growing global longitude.
+    double spin =
+        s.rotationOffset + (s.rotationPeriod != 0.0 ? kTwoPi * t / s.rotationPeriod : 0.0);
+    body.rotation = Multiply(RotationX(s.obliquity), RotationY(-spin));
+}
+
+void World::PlaceBase(HostBase& base)
+{
+    const HostBody& planet = *base.planet;
+    const BaseSpec& s = base.spec;
+    VECTOR3 local = EquatorialDirection(s.longitude, s.latitude) * (planet.size + s.altitude);
+    base.position = planet.position + Multiply(planet.rotation, local);
+    // Local y is the vertical; the base's x axis is turned from east towards north.
+    MATRIX3 horizon = HorizonFrame(s.longitude, s.latitude);
+    base.rotation = Multiply(planet.rotation, Multiply(horizon, RotationY(-s.heading)));
+    base.velocity = planet.velocity;
+}
+
+void World::PlaceVessel(VdxVesselState& v, double dt)
+{
+    const VesselSpec& s = v.spec;
+    v.drift = v.drift + s.velocity * dt;
+    MATRIX3 frame = Identity();  // (east, up, north) = global x, y, z for global placement
+    if (v.body) {
+        VECTOR3 local = EquatorialDirection(s.longitude, s.latitude) * (v.body->size + s.altitude);
+        v.position = v.body->position + Multiply(v.body->rotation, local) + v.drift;
+        frame = Multiply(v.body->rotation, HorizonFrame(s.longitude, s.latitude));
+        v.velocity = v.body->velocity + s.velocity;
+    } else {
+        v.position = s.position + v.drift;
+        v.velocity = s.velocity;
+    }
+    v.rotation = AttitudeInFrame(frame, s.heading, s.pitch, s.bank);
+
+    // Air data relative to the body below (the placement body, else the nearest planet).
+    const HostBody* below = v.body;
+    if (!below) {
+        double best = 0.0;
+        for (const auto& b : bodies) {
+            if (b->type != OBJTP_PLANET) continue;
+            double d = Length(v.position - b->position) - b->size;
+            if (!below || d < best) {
+                below = b.get();
+                best = d;
+            }
+        }
+    }
+    v.airspeed = s.airspeed.value_or(Length(s.velocity));
+    VECTOR3 air = TransposeMultiply(v.rotation, s.velocity * -1.0);
+    double airLength = Length(air);
+    v.airspeedVector =
+        airLength > 0.0 ? air * (v.airspeed / airLength) : VECTOR3{0, 0, -v.airspeed};
+    v.density = 0.0;
+    ATMPARAM atm = {};
+    if (below && AtmosphereAt(*below, Length(v.position - below->position), atm))
+        v.density = atm.rho;
+    if (s.density) v.density = *s.density;
+    v.dynPressure = 0.5 * v.density * v.airspeed * v.airspeed;
+    for (size_t i = 0; i < v.exhaustLevel.size(); ++i)
+        v.exhaustLevel[i] = s.exhausts[i].level.At(simTime);
+}
+
+void World::Update(double t, double dt)
+{
+    simTime = t;
+    for (auto& body : bodies) {
+        PlaceBody(*body, t);
+        for (auto& base : body->bases) PlaceBase(*base);
+    }
+    for (auto& v : vessels) PlaceVessel(*v, dt);
+    UpdateCamera();
+}
+
+bool World::AtmosphereAt(const HostBody& body, double radius, ATMPARAM& out)
+{
+    if (!body.spec.atmosphere) return false;
+    const AtmosphereSpec& a = *body.spec.atmosphere;
+    double altitude = radius - body.size;
+    if (altitude > a.constants.altlimit) {
+        out = ATMPARAM{0.0, 0.0, 0.0};
+        return true;
+    }
+    double f = std::exp(-std::max(altitude, 0.0) / a.scaleHeight);
+    out.p = a.constants.p0 * f;
+    out.rho = a.constants.rho0 * f;
+    out.T = out.rho > 0.0 ? out.p / (out.rho * a.constants.R) : 0.0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Camera
+// ---------------------------------------------------------------------------------------------
+
+bool World::SetCamera(const CameraSpec& spec, std::string& error)
+{
+    CameraState previous = camera;
+    camera.spec = spec;
+    if (!UpdateCamera(&error)) {
+        camera = previous;
+        return false;
+    }
+    return true;
+}
+
+bool World::UpdateCamera(std::string* error)
+{
+    const CameraSpec& s = camera.spec;
+    auto fail = [&](const std::string& what) {
+        if (error) *error = "camera: " + what;
+        return false;
+    };
+    VECTOR3 position = camera.position;
+    MATRIX3 horizon = Identity();
+    bool haveHorizon = false;
+    const VdxVesselState* at = nullptr;
+    if (!s.body.empty()) {
+        const HostBody* body = dynamic_cast<const HostBody*>(FindByName(s.body));
+        if (!body) return fail("no body \"" + s.body + "\"");
+        VECTOR3 local = EquatorialDirection(s.longitude, s.latitude) * (body->size + s.altitude);
+        position = body->position + Multiply(body->rotation, local);
+        horizon = Multiply(body->rotation, HorizonFrame(s.longitude, s.latitude));
+        haveHorizon = true;
+    } else if (!s.vessel.empty()) {
+        at = dynamic_cast<const VdxVesselState*>(FindByName(s.vessel));
+        if (!at) return fail("no vessel \"" + s.vessel + "\"");
+        position = at->position + Multiply(at->rotation, s.offset);
+    } else if (s.position) {
+        position = *s.position;
+    }
+
+    VECTOR3 up = s.up.value_or(haveHorizon ? Column(horizon, 1)
+                                           : (at ? Column(at->rotation, 1) : VECTOR3{0, 1, 0}));
+    MATRIX3 rotation = camera.rotation;
+    if (!s.target.empty()) {
+        const VdxObject* target = FindByName(s.target);
+        if (!target) return fail("no object \"" + s.target + "\" to look at");
+        rotation = LookRotation(target->position - position, up);
+    } else if (s.direction) {
+        rotation = LookRotation(*s.direction, up);
+    } else if (at) {
+        rotation = LookRotation(at->position - position, up);
+    } else {
+        // Heading and pitch in the local horizon, or in the global frame without a body.
+        rotation = AttitudeInFrame(horizon, s.heading, s.pitch, 0.0);
+        if (s.up) rotation = LookRotation(Column(rotation, 2), *s.up);
+    }
+
+    const HostBody* proxy = nullptr;
+    if (!s.proxy.empty()) {
+        proxy = dynamic_cast<const HostBody*>(FindByName(s.proxy));
+        if (!proxy) return fail("no body \"" + s.proxy + "\" as proxy");
+    } else {
+        double best = 0.0;
+        for (const auto& b : bodies) {
+            double d = Length(position - b->position) - b->size;
+            if (!proxy || d < best) {
+                proxy = b.get();
+                best = d;
+            }
+        }
+    }
+    camera.position = position;
+    camera.rotation = rotation;
+    camera.proxy = proxy;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Look-up
+// ---------------------------------------------------------------------------------------------
+
+VdxObject* World::Find(const void* handle) const
+{
+    if (!handle || handles.find(handle) == handles.end()) return nullptr;
+    return static_cast<VdxObject*>(const_cast<void*>(handle));
+}
+
+HostBody* World::FindBody(const void* handle) const
+{
+    return dynamic_cast<HostBody*>(Find(handle));
+}
+
+VdxVesselState* World::FindVessel(const void* handle) const
+{
+    return dynamic_cast<VdxVesselState*>(Find(handle));
+}
+
+HostBase* World::FindBase(const void* handle) const
+{
+    return dynamic_cast<HostBase*>(Find(handle));
+}
+
+VdxObject* World::FindByName(const std::string& name) const
+{
+    for (const auto& b : bodies) {
+        if (b->name == name) return b.get();
+        for (const auto& base : b->bases) {
+            if (base->name == name) return base.get();
+        }
+    }
+    for (const auto& v : vessels) {
+        if (v->name == name) return v.get();
+    }
+    return nullptr;
+}
+
+HostBody* World::Body(int index) const
+{
+    return index >= 0 && index < BodyCount() ? bodies[static_cast<size_t>(index)].get() : nullptr;
+}
+
+VdxVesselState* World::Vessel(int index) const
+{
+    return index >= 0 && index < VesselCount() ? vessels[static_cast<size_t>(index)].get()
+                                               : nullptr;
+}
+
+bool World::SetFocus(const std::string& name)
+{
+    VdxVesselState* v = dynamic_cast<VdxVesselState*>(FindByName(name));
+    if (!v) return false;
+    focus = v;
+    return true;
+}
+
+}  // namespace host

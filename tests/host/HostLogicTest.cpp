@@ -1,0 +1,740 @@
+// The host's logic without a window: item files, date codes, the command line, scenario
+// files, the world's frames and the clock.
+#include "host/scenario/ItemFile.h"
+#include "host/scenario/Scenario.h"
+#include "host/session/DateCode.h"
+#include "host/session/Options.h"
+#include "host/world/HostMath.h"
+#include "host/world/ObjMesh.h"
+#include "host/world/SimClock.h"
+#include "host/world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+using namespace host;
+
+namespace {
+
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+double Det(const MATRIX3& m)
+{
+    return m.m11 * (m.m22 * m.m33 - m.m23 * m.m32) - m.m12 * (m.m21 * m.m33 - m.m23 * m.m31) +
+           m.m13 * (m.m21 * m.m32 - m.m22 * m.m31);
+}
+
+void ExpectOrthonormal(const MATRIX3& m)
+{
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(Length(Column(m, i)), 1.0, 1e-12);
+        EXPECT_NEAR(Dot(Column(m, i), Column(m, (i + 1) % 3)), 0.0, 1e-12);
+    }
+    EXPECT_NEAR(Det(m), 1.0, 1e-12);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Item files
+// ---------------------------------------------------------------------------------------------
+
+TEST(ItemFile, KeyIsEverythingBeforeTheFirstEquals)
+{
+    ItemFile f;
+    f.LoadText("Threading = 1\r\n"
+               "  Selected AA mode =  MSAA x4 = fast  \n"
+               "no equals sign here\n"
+               "= value without key\n"
+               "Empty =\n"
+               "Dup = first\n"
+               "Dup = second\n"
+               "case = lower\n");
+    struct Case {
+        const char* key;
+        bool found;
+        const char* value;
+    } cases[] = {
+        {"Threading", true, "1"},
+        {"Selected AA mode", true, "MSAA x4 = fast"},
+        {"no equals sign here", false, ""},
+        {"", false, ""},
+        {"Empty", true, ""},
+        {"Dup", true, "first"},
+        {"Case", false, ""},
+        {"case", true, "lower"},
+    };
+    for (const Case& c : cases) {
+        std::string value = "untouched";
+        EXPECT_EQ(f.Find(c.key, value), c.found) << c.key;
+        EXPECT_EQ(value, c.found ? c.value : "untouched") << c.key;
+    }
+}
+
+TEST(ItemFile, IntegersAreDecimalAndWholeOrNothing)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    } cases[] = {
+        {"42", true, 42},    {"-7", true, -7},          {"+5", true, 5},
+        {"  12 ", true, 12}, {"12abc", false, 0},       {"", false, 0},
+        {"0x10", false, 0},  {"99999999999", false, 0}, {"2147483647", true, 2147483647},
+    };
+    for (const Case& c : cases) {
+        int value = -1234;
+        EXPECT_EQ(ParseItemInt(c.text, value), c.ok) << c.text;
+        EXPECT_EQ(value, c.ok ? c.value : -1234) << c.text;
+    }
+}
+
+TEST(ItemFile, StringReadStopsAtTheCapacity)
+{
+    ItemFile f;
+    f.LoadText("Long = abcdefghijklmnopqrstuvwxyz\n");
+    char buffer[12];
+    std::memset(buffer, '#', sizeof buffer);
+    ASSERT_TRUE(f.ReadString("Long", buffer, 8));
+    EXPECT_STREQ(buffer, "abcdefg");
+    EXPECT_EQ(buffer[8], '#');
+    EXPECT_FALSE(f.ReadString("Long", buffer, 0));
+    EXPECT_FALSE(f.ReadString("Missing", buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "abcdefg");
+}
+
+TEST(ItemFile, WriteThenReadRoundTrip)
+{
+    const std::string path = "item_round_trip.cfg";
+    {
+        ItemFile out;
+        ASSERT_TRUE(out.Open(path, ItemFile::Mode::Write));
+        EXPECT_TRUE(out.WriteInt("Threading", 1));
+        EXPECT_TRUE(out.WriteString("Supported AA modes", "No AA = MSAA"));
+        EXPECT_TRUE(out.WriteString("Two lines", "one\ntwo"));
+        EXPECT_FALSE(out.WriteString("bad=key", "x"));
+        EXPECT_FALSE(out.WriteString("bad\nkey", "x"));
+        EXPECT_FALSE(out.WriteString("", "x"));
+        out.Close();
+        EXPECT_FALSE(out.WriteInt("After close", 1));
+    }
+    EXPECT_EQ(ReadFile(path),
+              "Threading = 1\nSupported AA modes = No AA = MSAA\nTwo lines = one two\n");
+    ItemFile in;
+    ASSERT_TRUE(in.Open(path, ItemFile::Mode::Read));
+    int threading = 0;
+    std::string modes;
+    EXPECT_TRUE(in.ReadInt("Threading", threading));
+    EXPECT_EQ(threading, 1);
+    EXPECT_TRUE(in.Find("Supported AA modes", modes));
+    EXPECT_EQ(modes, "No AA = MSAA");
+    {
+        ItemFile more;
+        ASSERT_TRUE(more.Open(path, ItemFile::Mode::Append));
+        EXPECT_TRUE(more.WriteInt("Appended", 3));
+    }
+    ASSERT_TRUE(in.Open(path, ItemFile::Mode::Read));
+    int appended = 0;
+    EXPECT_TRUE(in.ReadInt("Appended", appended));
+    EXPECT_EQ(appended, 3);
+    EXPECT_FALSE(in.Open("no_such_item_file.cfg", ItemFile::Mode::Read));
+    std::remove(path.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Date codes
+// ---------------------------------------------------------------------------------------------
+
+TEST(DateCode, CompilerDatesOnly)
+{
+    struct Case {
+        const char* text;
+        int code;
+    } cases[] = {
+        {"Aug 30 2010", 20100830}, {"Jan 12 2012", 20120112}, {"Jan  1 2000", 20000101},
+        {"Feb 29 2012", 20120229}, {"Feb 29 2011", 0},        {"Feb 29 1900", 0},
+        {"Feb 29 2000", 20000229}, {"Aug 32 2010", 0},        {"Aug 0 2010", 0},
+        {"aug 30 2010", 0},        {"Foo 30 2010", 0},        {"Aug 30", 0},
+        {"Aug 30 2010 x", 0},      {"Aug 30 10", 0},          {"", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DateCode(c.text), c.code) << c.text;
+    EXPECT_LT(DateCode("Aug 30 2010"), DateCode("Jan 12 2012"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command line
+// ---------------------------------------------------------------------------------------------
+
+TEST(CommandLine, OptionsAndTheirErrors)
+{
+    std::string error;
+    auto o =
+        ParseCommandLine({"s.json", "--client", "Probe", "--frames", "5", "--window", "--shots",
+                          "out", "--shot-frames", "4,0-2", "--log", "x.log", "--timeout", "2.5"},
+                         error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->scenario, "s.json");
+    EXPECT_EQ(o->client.value_or(""), "Probe");
+    EXPECT_EQ(o->frames.value_or(-1), 5);
+    EXPECT_FALSE(o->headless);
+    EXPECT_EQ(o->shotDir.value_or(""), "out");
+    EXPECT_EQ(o->shotFrames, (std::vector<int>{0, 1, 2, 4}));
+    EXPECT_EQ(o->logFile, "x.log");
+    EXPECT_DOUBLE_EQ(o->timeoutSeconds, 2.5);
+
+    auto d = ParseCommandLine({"s.json"}, error);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->headless);
+    EXPECT_FALSE(d->client);
+    EXPECT_FALSE(d->frames);
+    EXPECT_EQ(d->logFile, "Vandrel.log");
+
+    struct Bad {
+        std::vector<std::string> args;
+        const char* error;
+    } bad[] = {
+        {{}, "no scenario"},
+        {{"s.json", "--frames"}, "--frames needs"},
+        {{"s.json", "--frames", "-1"}, "--frames takes"},
+        {{"s.json", "--frames", "3x"}, "--frames takes"},
+        {{"s.json", "--client", "Modules\\Probe.dll"}, "--client takes"},
+        {{"s.json", "--shot-frames", "1,,2"}, "--shot-frames"},
+        {{"s.json", "--shot-frames", "5-3"}, "--shot-frames"},
+        {{"s.json", "--shot-frames", "1,"}, "--shot-frames"},
+        {{"s.json", "--timeout", "-1"}, "--timeout"},
+        {{"s.json", "--fast"}, "unknown option --fast"},
+        {{"a.json", "b.json"}, "more than one scenario"},
+    };
+    for (const Bad& b : bad) {
+        error.clear();
+        EXPECT_FALSE(ParseCommandLine(b.args, error)) << b.error;
+        EXPECT_NE(error.find(b.error), std::string::npos) << error;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenarios
+// ---------------------------------------------------------------------------------------------
+
+TEST(Scenario, EmptyObjectGivesAStarAndACameraLookingAtIt)
+{
+    std::string error;
+    auto s = ParseScenario("{}", error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->bodies.size(), 1u);
+    EXPECT_TRUE(s->bodies[0].star);
+    EXPECT_EQ(s->runs, 1);
+    EXPECT_FALSE(s->frames);
+    World w;
+    ASSERT_TRUE(w.Build(*s, error)) << error;
+    EXPECT_EQ(w.BodyCount(), 1);
+    EXPECT_EQ(w.VesselCount(), 0);
+    EXPECT_EQ(w.Focus(), nullptr);
+    // Looking at the star at the origin: forward is the direction to it.
+    VECTOR3 forward = Column(w.Camera().rotation, 2);
+    VECTOR3 toStar = Normalised(w.Body(0)->position - w.Camera().position);
+    EXPECT_NEAR(Dot(forward, toStar), 1.0, 1e-12);
+    EXPECT_EQ(w.Camera().proxy, w.Body(0));
+}
+
+TEST(Scenario, ValuesUnitsAndOrder)
+{
+    const char* text = R"({
+        "client": "Probe", "frames": 7, "runs": 2,
+        "config": {"ambientLevel": 32, "21": false, "planetariumFlag": 129,
+                   "backgroundImage": "Milky", "starRender": {"limit": 5.5}},
+        "clock": {"start": 10, "step": 0.5},
+        "clientFiles": [{"file": "Probe.cfg", "items": {"B": 1, "A": "text"}, "lines": ["C = 3"]}],
+        "bodies": [{"name": "Sun", "type": "star"},
+                   {"name": "Earth", "orbit": {"centre": "Sun", "radius": 1.5e11, "phase": 90},
+                    "rotation": {"period": 86400, "obliquity": 23.5},
+                    "params": {"maxLevel": 14, "cloudShadowDepth": 0.8, "fog": {"density0": 1e-4}},
+                    "atmosphere": {"p0": 100000}}],
+        "timeline": [{"frame": 5, "log": "late"}, {"frame": 1, "key": "F11"},
+                     {"frame": 5, "run": 2, "endRun": {"fastClose": true}}]
+    })";
+    std::string error;
+    auto s = ParseScenario(text, error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->client, "Probe");
+    EXPECT_EQ(s->frames.value_or(0), 7);
+    EXPECT_EQ(s->config.ambientLevel, 32u);
+    EXPECT_FALSE(s->config.localLights);
+    EXPECT_EQ(s->config.planetariumFlag, 129u);
+    EXPECT_STREQ(s->config.cSphereTexture, "Milky");
+    EXPECT_DOUBLE_EQ(s->config.starPrm.mag_lo, 5.5);
+    EXPECT_DOUBLE_EQ(s->config.starPrm.mag_hi, 0.0);
+    EXPECT_EQ(s->clientFiles[0].lines, (std::vector<std::string>{"B = 1", "A = text", "C = 3"}));
+    const BodySpec& earth = s->bodies[1];
+    EXPECT_NEAR(earth.orbitPhase, 90 * kDeg, 1e-15);
+    EXPECT_NEAR(earth.obliquity, 23.5 * kDeg, 1e-15);
+    EXPECT_EQ(earth.params.maxLevel, 14);
+    EXPECT_FLOAT_EQ(earth.params.cloudShadowDepth, 0.8f);
+    EXPECT_DOUBLE_EQ(earth.params.fog[0], 1e-4);
+    ASSERT_TRUE(earth.atmosphere);
+    EXPECT_DOUBLE_EQ(earth.atmosphere->constants.p0, 100000.0);
+    EXPECT_DOUBLE_EQ(earth.atmosphere->constants.radlimit,
+                     earth.radius + earth.atmosphere->constants.altlimit);
+    ASSERT_EQ(s->timeline.size(), 3u);
+    EXPECT_EQ(s->timeline[0].kind, TimelineEvent::Kind::Key);
+    EXPECT_EQ(s->timeline[0].virtualKey, 0x7Au);
+    EXPECT_EQ(s->timeline[1].kind, TimelineEvent::Kind::Log);  // file order within a frame
+    EXPECT_EQ(s->timeline[2].run, 2);
+    EXPECT_TRUE(s->timeline[2].flag);
+}
+
+TEST(Scenario, LaunchDialogEventsInFileOrder)
+{
+    std::string error;
+    std::optional<Scenario> off = ParseScenario("{}", error);
+    ASSERT_TRUE(off) << error;
+    EXPECT_FALSE(off->launchDialog.show);
+    std::optional<Scenario> s = ParseScenario(R"({"runs": 2, "launchDialog": {"events": [
+        {"click": 9038}, {"pick": 1024, "entry": 2}, {"run": 2, "pick": 1019, "text": "A"},
+        {"type": 1031, "text": ""}, {"inspect": 1032}, {"resize": [600, 500]},
+        {"screenshot": true}, {"screenshot": "Corvane configuration"}, {"log": "x"},
+        {"launch": true}]}})",
+                                              error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_TRUE(s->launchDialog.show);
+    const std::vector<DialogEvent>& e = s->launchDialog.events;
+    using K = DialogEvent::Kind;
+    ASSERT_EQ(e.size(), 10u);
+    EXPECT_EQ(e[0].kind, K::Click);
+    EXPECT_EQ(e[0].control, 9038);
+    EXPECT_EQ(e[1].kind, K::Pick);
+    EXPECT_EQ(e[1].entry, 2);
+    EXPECT_EQ(e[2].run, 2);
+    EXPECT_EQ(e[2].entry, -1);
+    EXPECT_EQ(e[2].text, "A");
+    EXPECT_EQ(e[3].kind, K::Type);
+    EXPECT_EQ(e[3].text, "");
+    EXPECT_EQ(e[4].kind, K::Inspect);
+    EXPECT_EQ(e[5].width, 600);
+    EXPECT_EQ(e[5].height, 500);
+    EXPECT_EQ(e[6].kind, K::Screenshot);
+    EXPECT_EQ(e[6].text, "");
+    EXPECT_EQ(e[7].text, "Corvane configuration");
+    EXPECT_EQ(e[8].kind, K::Log);
+    EXPECT_EQ(e[9].kind, K::Launch);
+    std::optional<Scenario> plain = ParseScenario(R"({"launchDialog": true})", error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_TRUE(plain->launchDialog.show);
+    EXPECT_TRUE(plain->launchDialog.events.empty());
+}
+
+TEST(Scenario, ErrorsNameThePlace)
+{
+    struct Case {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {"not json", "not valid JSON"},
+        {"[1, 2]", "a scenario is a JSON object"},
+        {R"({"frmes": 3})", "scenario: unknown key \"frmes\""},
+        {R"({"frames": -3})", "frames: expected a whole number from 0"},
+        {R"({"bodies": [{"name": "Earth"}]})", "bodies[0]: the first body must be the star"},
+        {R"({"bodies": [{"name": "S", "type": "star"}, {"name": "E", "radius": "big"}]})",
+         "bodies[1].radius: expected a number"},
+        {R"({"bodies": [{"name": "S", "type": "star"}, {"name": "S"}]})", "bodies[1].name"},
+        {R"({"bodies": [{"name": "S", "type": "star"}, {"name": "T", "type": "star"}]})",
+         "bodies[1]: there is one star"},
+        {R"({"bodies": [{"name": "S", "type": "star"}, {"name": "E", "orbit": {"centre": "M", "radius": 1}}]})",
+         "bodies[1].orbit.centre"},
+        {R"({"vessels": [{"name": "A", "body": "Mars"}]})", "vessels[0].body: no body \"Mars\""},
+        {R"({"focus": "B"})", "focus: no vessel \"B\""},
+        {R"({"vessels": [{"name": "A", "vc": {"mfds": [[1]]}}]})",
+         "vessels[0].vc.mfds[0]: expected [mesh, group]"},
+        {R"({"config": {"ambientLevel": 300}})",
+         "config.ambientLevel: expected a whole number from 0 to 255"},
+        {R"({"config": {"99": 1}})", "config.99: not a configuration parameter"},
+        {R"({"camera": {"aperture": 95}})", "camera.aperture"},
+        {R"({"camera": {"body": "Sun", "vessel": "A"}})",
+         "camera: give one of body, vessel and position"},
+        {R"({"clientFiles": [{"file": "..\\x.cfg"}]})", "clientFiles[0].file"},
+        {R"({"timeline": [{"frame": 1}]})", "timeline[0]: an event has exactly one action"},
+        {R"({"timeline": [{"frame": 1, "key": "F99"}]})", "timeline[0].key"},
+        {R"({"timeline": [{"frame": 1, "camera": {"body": "Pluto"}}]})", "no body \"Pluto\""},
+        {R"({"timeline": [{"frame": 1, "run": 2, "log": "x"}]})", "the scenario has 1 run"},
+        {R"({"launchDialog": {"event": []}})", "launchDialog: unknown key \"event\""},
+        {R"({"launchDialog": {"events": [{"click": 9038, "type": 1031}]}})",
+         "launchDialog.events[0]: an event has exactly one action"},
+        {R"({"launchDialog": {"events": [{"click": 70000}]}})",
+         "launchDialog.events[0].click: expected a whole number from 1 to 65535"},
+        {R"({"launchDialog": {"events": [{"pick": 1024}]}})",
+         "launchDialog.events[0]: a pick names an \"entry\" or a \"text\""},
+        {R"({"launchDialog": {"events": [{"type": 1031}]}})", "a type event needs a \"text\""},
+        {R"({"launchDialog": {"events": [{"click": 1, "text": "a"}]}})",
+         "\"text\" is for pick and type"},
+        {R"({"launchDialog": {"events": [{"resize": [10, 400]}]}})",
+         "launchDialog.events[0].resize: expected [width, height]"},
+        {R"({"launchDialog": {"events": [{"screenshot": ""}]}})", "events[0].screenshot"},
+        {R"({"launchDialog": {"events": [{"run": 3, "launch": true}]}})",
+         "launchDialog.events[0].run: the scenario has 1 run"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseScenario(c.json, error)) << c.json;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.json << "\n  gave: " << error;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// World and clock
+// ---------------------------------------------------------------------------------------------
+
+TEST(World, FramesFollowTheEquatorialConvention)
+{
+    const char* text = R"({
+        "bodies": [{"name": "Sun", "type": "star"},
+                   {"name": "Earth", "position": [1.5e11, 0, 0],
+                    "rotation": {"period": 86400, "offset": 30, "obliquity": 23.5},
+                    "bases": [{"name": "Pad", "lat": 28.5, "lng": -80.6, "heading": 90}]}],
+        "vessels": [{"name": "A", "body": "Earth", "lat": 10, "lng": 20, "alt": 1000, "heading": 90}],
+        "camera": {"body": "Earth", "lat": 0, "lng": 180, "alt": 10000, "heading": 90, "pitch": 10}
+    })";
+    std::string error;
+    auto s = ParseScenario(text, error);
+    ASSERT_TRUE(s) << error;
+    World w;
+    ASSERT_TRUE(w.Build(*s, error)) << error;
+    w.Update(3600.0, 3600.0);
+    const HostBody* earth = w.Body(1);
+    ExpectOrthonormal(earth->rotation);
+    // The axis (planet y) is tilted about global x by the obliquity.
+    EXPECT_NEAR(Column(earth->rotation, 1).y, std::cos(23.5 * kDeg), 1e-12);
+
+    // A base's position, taken back into the planet frame, has its latitude and longitude;
+    // its y axis is the local vertical.
+    const HostBase* pad = earth->bases[0].get();
+    double lng = 0, lat = 0, rad = 0;
+    EquatorialCoordinates(TransposeMultiply(earth->rotation, pad->position - earth->position), lng,
+                          lat, rad);
+    EXPECT_NEAR(lat, 28.5 * kDeg, 1e-12);
+    EXPECT_NEAR(lng, -80.6 * kDeg, 1e-12);
+    EXPECT_NEAR(rad, earth->size, 1e-3);
+    EXPECT_NEAR(Dot(Column(pad->rotation, 1), Normalised(pad->position - earth->position)), 1.0,
+                1e-12);
+    ExpectOrthonormal(pad->rotation);
+
+    // Heading 90 points east (growing longitude), in the horizontal plane.
+    const VdxVesselState* a = w.Vessel(0);
+    ExpectOrthonormal(a->rotation);
+    VECTOR3 up = Normalised(a->position - earth->position);
+    VECTOR3 east = Multiply(earth->rotation, VECTOR3{-std::sin(20 * kDeg), 0, std::cos(20 * kDeg)});
+    EXPECT_NEAR(Dot(Column(a->rotation, 2), east), 1.0, 1e-9);
+    EXPECT_NEAR(Dot(Column(a->rotation, 1), up), 1.0, 1e-9);
+    EXPECT_NEAR(Length(a->position - earth->position), earth->size + 1000.0, 1e-3);
+
+    // The camera on the day side looks 10 degrees above the eastern horizon; it is near Earth.
+    const CameraState& c = w.Camera();
+    ExpectOrthonormal(c.rotation);
+    VECTOR3 cup = Normalised(c.position - earth->position);
+    EXPECT_NEAR(Dot(Column(c.rotation, 2), cup), std::sin(10 * kDeg), 1e-9);
+    EXPECT_EQ(c.proxy, earth);
+    // Right, up, forward: right = up x forward in the left-handed frame.
+    VECTOR3 r = Cross(Column(c.rotation, 1), Column(c.rotation, 2));
+    EXPECT_NEAR(Dot(r, Column(c.rotation, 0)), 1.0, 1e-12);
+}
+
+TEST(World, VesselsHandlesAndRecords)
+{
+    const char* text = R"({
+        "bodies": [{"name": "Sun", "type": "star"},
+                   {"name": "Earth", "position": [1.5e11, 0, 0], "atmosphere": {"scaleHeight": 8000}}],
+        "vessels": [{"name": "A", "body": "Earth", "alt": 8000,
+                     "exhausts": [{"level": {"min": 0, "max": 1, "period": 4}}],
+                     "beacons": [{"position": [1, 2, 3]}, {"shape": 2}]},
+                    {"name": "B", "position": [0, 0, 1e9], "velocity": [0, 0, 100]}],
+        "focus": "A"
+    })";
+    std::string error;
+    auto s = ParseScenario(text, error);
+    ASSERT_TRUE(s) << error;
+    World w;
+    ASSERT_TRUE(w.Build(*s, error)) << error;
+    VdxVesselState* a = w.Vessel(0);
+    VdxVesselState* b = w.Vessel(1);
+    EXPECT_EQ(w.Focus(), a);
+    EXPECT_NEAR(a->density, 1.225 * std::exp(-1.0), 1e-9);
+    w.Update(2.0, 2.0);  // half the level period: at the maximum
+    EXPECT_NEAR(a->exhaustLevel[0], 1.0, 1e-12);
+    EXPECT_NEAR(b->position.z, 1e9 + 200.0, 1e-6);
+    ASSERT_EQ(a->beacons.size(), 2u);
+    ASSERT_NE(a->beacons[0].pos, nullptr);
+    EXPECT_DOUBLE_EQ(a->beacons[0].pos->z, 3.0);
+    EXPECT_EQ(a->beacons[1].pos, nullptr);
+    EXPECT_EQ(a->beacons[1].shape, 2u);
+
+    int local = 0;
+    EXPECT_EQ(w.Find(&local), nullptr);
+    EXPECT_EQ(w.Find(nullptr), nullptr);
+    EXPECT_EQ(w.FindVessel(w.Body(1)), nullptr);
+    EXPECT_TRUE(w.DeleteVessel(a));
+    EXPECT_EQ(w.Find(a), nullptr);
+    EXPECT_EQ(w.Focus(), b);
+    EXPECT_FALSE(w.DeleteVessel(a));
+    VesselSpec c;
+    c.name = "B";
+    EXPECT_EQ(w.CreateVessel(c, error), nullptr);
+    EXPECT_NE(error.find("exists already"), std::string::npos);
+}
+
+TEST(SimClock, FixedStepsAndPause)
+{
+    SimClock c;
+    c.Reset(10.0, 51544.5, 0.25, false);
+    EXPECT_DOUBLE_EQ(c.Time(), 10.0);
+    EXPECT_DOUBLE_EQ(c.LastStep(), 0.0);
+    c.Advance();
+    c.Advance();
+    EXPECT_DOUBLE_EQ(c.Time(), 10.5);
+    EXPECT_DOUBLE_EQ(c.LastStep(), 0.25);
+    c.SetPaused(true);
+    c.Advance();
+    EXPECT_DOUBLE_EQ(c.Time(), 10.5);
+    EXPECT_DOUBLE_EQ(c.LastStep(), 0.0);
+    c.SetPaused(false);
+    EXPECT_FALSE(c.SetStep(0.0));
+    EXPECT_FALSE(c.SetStep(std::nan("")));
+    EXPECT_TRUE(c.SetStep(86400.0));
+    c.Advance();
+    EXPECT_DOUBLE_EQ(c.Mjd(), 51545.5 + 0.5 / 86400.0);
+    EXPECT_EQ(c.Frame(), 4u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Meshes from OBJ / MTL
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// A quad with texture coordinates and a normal, and a triangle without normals, in a second
+// material; then an object with one more triangle.
+const char* kObj = R"(mtllib box.mtl
+o Hull
+v 0 0 0
+v 2 0 0
+v 0 1 0
+v 2 1 0
+v 0 0 3
+vt 0 0
+vt 1 0
+vt 0 1
+vt 1 1
+vn 0 0 1
+usemtl Paint
+f 1/1/1 2/2/1 4/4/1 3/3/1
+usemtl Glass
+f 1 5 2
+o Fin
+usemtl Paint
+f 1/1 2/2 3/3
+)";
+
+const char* kMtl = R"(newmtl Paint
+Kd 1 0.5 0
+Ka 0.1 0.1 0.1
+Ks 0.2 0.2 0.2
+Ke 0 0 0.5
+Ns 20
+map_Kd hull.dds
+newmtl Glass
+Kd 0 0 1
+d 0.25
+)";
+
+}  // namespace
+
+TEST(ObjMesh, GroupsMaterialsTexturesAndFrames)
+{
+    VdxMesh mesh;
+    std::string error;
+    ASSERT_TRUE(ReadObjText(kObj, kMtl, mesh, error)) << error;
+    ASSERT_EQ(mesh.groups.size(), 3u);
+    EXPECT_EQ(mesh.groupNames, (std::vector<std::string>{"Hull/Paint", "Hull/Glass", "Fin"}));
+    EXPECT_EQ(mesh.textureNames, (std::vector<std::string>{"hull.dds"}));
+
+    // Quad: 4 shared vertices, 2 triangles; positions mirrored in z, v flipped.
+    const MESHGROUPEX& quad = mesh.groups[0];
+    ASSERT_EQ(quad.nVtx, 4u);
+    ASSERT_EQ(quad.nIdx, 6u);
+    EXPECT_EQ(quad.MtrlIdx, 0);
+    EXPECT_EQ(quad.TexIdx, 0);
+    EXPECT_EQ(quad.TexIdxEx, -1);
+    EXPECT_FLOAT_EQ(quad.Vtx[0].nz, -1.0f);
+    EXPECT_FLOAT_EQ(quad.Vtx[0].tv, 1.0f);  // OBJ v = 0 is the bottom
+    EXPECT_FLOAT_EQ(quad.Vtx[1].tu, 1.0f);
+    // Front faces keep facing their normal: with the reversed winding, cross(b - a, c - a) of
+    // every triangle points along the vertex normals (-z after mirroring).
+    for (uint32_t t = 0; t < quad.nIdx; t += 3) {
+        const NTVERTEX& a = quad.Vtx[quad.Idx[t]];
+        const NTVERTEX& b = quad.Vtx[quad.Idx[t + 1]];
+        const NTVERTEX& c = quad.Vtx[quad.Idx[t + 2]];
+        VECTOR3 n = Cross(VECTOR3{b.x - a.x, b.y - a.y, b.z - a.z},
+                          VECTOR3{c.x - a.x, c.y - a.y, c.z - a.z});
+        EXPECT_LT(n.z, 0.0) << "triangle " << t / 3;
+    }
+
+    // The triangle without normals gets its face normal: OBJ (0,0,0) (0,0,3) (2,0,0) faces +y.
+    const MESHGROUPEX& glass = mesh.groups[1];
+    ASSERT_EQ(glass.nVtx, 3u);
+    EXPECT_EQ(glass.MtrlIdx, 1);
+    EXPECT_EQ(glass.TexIdx, -1);
+    EXPECT_NEAR(glass.Vtx[0].ny, 1.0f, 1e-6);
+    EXPECT_FLOAT_EQ(glass.Vtx[1].z, -3.0f);
+
+    ASSERT_EQ(mesh.materials.size(), 2u);
+    const MATERIAL& paint = mesh.materials[0];
+    EXPECT_FLOAT_EQ(paint.diffuse.g, 0.5f);
+    EXPECT_FLOAT_EQ(paint.diffuse.a, 1.0f);
+    EXPECT_FLOAT_EQ(paint.ambient.r, 0.1f);
+    EXPECT_FLOAT_EQ(paint.emissive.b, 0.5f);
+    EXPECT_FLOAT_EQ(paint.power, 20.0f);
+    EXPECT_FLOAT_EQ(mesh.materials[1].diffuse.a, 0.25f);
+    EXPECT_FLOAT_EQ(mesh.materials[1].ambient.a, 0.25f);
+
+    // The scenario's group settings: flags, a second texture, a panel MFD, by name or number.
+    MeshSpec spec;
+    spec.name = "Box";
+    MeshGroupSpec byName;
+    byName.name = "Hull/Glass";
+    byName.userFlags = GRPFLAG_UNLIT;
+    byName.texture2 = "night.dds";
+    byName.texture2Weight = 0.7;
+    MeshGroupSpec byNumber;
+    byNumber.index = 2;
+    byNumber.mfd = 4;
+    spec.groups = {byName, byNumber};
+    ASSERT_TRUE(ApplyGroupSpecs(spec, mesh, error)) << error;
+    EXPECT_EQ(mesh.groups[1].UsrFlag, GRPFLAG_UNLIT);
+    EXPECT_EQ(mesh.groups[1].TexIdxEx, 1);
+    EXPECT_FLOAT_EQ(mesh.groups[1].TexMixEx, 0.7f);
+    EXPECT_EQ(mesh.textureNames.size(), 2u);
+    EXPECT_EQ(static_cast<uint32_t>(mesh.groups[2].TexIdx), PANEL_MFD_TEXIDX_FIRST + 4);
+
+    MeshGroupSpec unknown;
+    unknown.name = "Wing";
+    spec.groups = {unknown};
+    EXPECT_FALSE(ApplyGroupSpecs(spec, mesh, error));
+    EXPECT_NE(error.find("no group \"Wing\""), std::string::npos) << error;
+
+    // A copy owns its own arrays: writing into it leaves the original alone.
+    std::unique_ptr<VdxMesh> copy = CloneMesh(mesh);
+    copy->groups[0].Vtx[0].x = 42.0f;
+    EXPECT_FLOAT_EQ(mesh.groups[0].Vtx[0].x, 0.0f);
+    EXPECT_NE(copy->groups[0].Vtx, mesh.groups[0].Vtx);
+}
+
+TEST(ObjMesh, BadFilesAreRefused)
+{
+    struct Case {
+        const char* obj;
+        const char* error;
+    } cases[] = {
+        {"", "no faces"},
+        {"v 0 0 0\nv 1 0 0\n", "no faces"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/7 3/1\n", "does not exist"},
+    };
+    for (const Case& c : cases) {
+        VdxMesh mesh;
+        std::string error;
+        EXPECT_FALSE(ReadObjText(c.obj, "", mesh, error)) << c.obj;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.obj << " gave: " << error;
+    }
+    // Faces that name vertices beyond the list: refused by the reader or by the host, never
+    // read past the end.
+    VdxMesh mesh;
+    std::string error;
+    EXPECT_FALSE(ReadObjText("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n", "", mesh, error));
+}
+
+TEST(Scenario, MeshesAndOverlay)
+{
+    std::string error;
+    auto s = ParseScenario(R"({
+        "meshes": [{"name": "Box", "file": "box.obj",
+                    "groups": [{"group": "Hull", "userFlags": 2}, {"group": 3, "mfd": 10}]}],
+        "overlay": {"panel": {"scale": 0.5, "offset": [10, 20]}, "mfds": true, "missingMfds": [3],
+                    "hud": true, "dcFrames": [1, 4]}
+    })",
+                           error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_NE(s->FindMesh("Box"), nullptr);
+    EXPECT_EQ(s->FindMesh("Box")->groups[1].index, 3);
+    EXPECT_EQ(s->FindMesh("Box")->groups[1].mfd.value_or(-1), 10);
+    EXPECT_EQ(s->FindMesh("Box")->groups[0].userFlags.value_or(0), 2u);
+    EXPECT_TRUE(s->overlay.panel);
+    EXPECT_DOUBLE_EQ(s->overlay.panelScale, 0.5);
+    EXPECT_DOUBLE_EQ(s->overlay.panelOffset->y, 20.0);
+    EXPECT_EQ(s->overlay.missingMfds, std::vector<int>{3});
+    EXPECT_EQ(s->overlay.dcFrames, (std::vector<int>{1, 4}));
+    EXPECT_FALSE(s->overlay.blits);
+
+    struct Case {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"({"meshes": [{"name": "A", "groups": [{"userFlags": 2}]}]})",
+         "meshes[0].groups[0].group"},
+        {R"({"meshes": [{"name": "A", "groups": [{"group": 0, "mfd": 11}]}]})",
+         "mfd: expected a whole number from 0 to 10"},
+        {R"({"meshes": [{"name": "A", "groups": [{"group": 0, "mfd": 1, "surface": 0}]}]})",
+         "not both"},
+        {R"({"meshes": [{"name": "A"}, {"name": "A"}]})", "meshes[1].name"},
+        {R"({"overlay": {"missingMfds": [11]}})", "overlay.missingMfds"},
+        {R"({"overlay": {"panel": {"offset": [1]}}})", "overlay.panel.offset"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(ParseScenario(c.json, error)) << c.json;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " gave: " << error;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hostile input: every cut of a good file is read or refused, never read past its end
+// ---------------------------------------------------------------------------------------------
+
+TEST(HostileInput, CutFilesAreReadOrRefused)
+{
+    const std::string scenario = R"({"frames": 3, "bodies": [{"name": "Sun", "type": "star"},
+        {"name": "E", "orbit": {"centre": "Sun", "radius": 1e11}, "atmosphere": {"p0": 1e5},
+         "bases": [{"name": "B", "lat": 10}]}],
+        "vessels": [{"name": "A", "body": "E", "alt": 100, "lights": [{"type": "spot"}],
+                     "vc": {"hud": [0, 1]}, "exhausts": [{"level": {"min": 0, "period": 2}}]}],
+        "camera": {"vessel": "A"}, "overlay": {"panel": {"scale": 2}},
+        "timeline": [{"frame": 1, "camera": {"body": "E", "heading": 20}}, {"frame": 2, "key": 65}]})";
+    std::string error;
+    ASSERT_TRUE(ParseScenario(scenario, error)) << error;
+    size_t refused = 0;
+    for (size_t n = 0; n < scenario.size(); ++n) {
+        error.clear();
+        if (!ParseScenario(scenario.substr(0, n), error)) {
+            ++refused;
+            EXPECT_FALSE(error.empty()) << n;
+        }
+    }
+    EXPECT_EQ(refused, scenario.size());  // no cut of an object is a whole JSON object
+
+    const std::string obj = kObj;
+    for (size_t n = 0; n <= obj.size(); ++n) {
+        VdxMesh mesh;
+        if (!ReadObjText(obj.substr(0, n), kMtl, mesh, error)) continue;
+        for (const MESHGROUPEX& g : mesh.groups) {
+            for (uint32_t i = 0; i < g.nIdx; ++i) EXPECT_LT(g.Idx[i], g.nVtx) << n;
+        }
+    }
+}
