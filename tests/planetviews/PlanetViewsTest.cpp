@@ -521,16 +521,16 @@ TEST(PlanetViews, TwoRunsAndEveryLayerReleaseWhatTheyMade)
                                                                     R"(, "runs": 2)");
         json.replace(json.find(R"("frames": 3,)"), 11, R"("frames": 60)");
         const HostRunResult run = RunPlanets(v.name, json, 2, "CorvanePlanetCheck");
-        const std::vector<unsigned long> before = References(run, "before the window");
         const std::vector<unsigned long> during = References(run, "during the window");
         const std::vector<unsigned long> after = References(run, "after the window");
         ASSERT_EQ(after.size(), 2u) << run.log;
-        ASSERT_FALSE(before.empty()) << run.log;
         ASSERT_FALSE(during.empty()) << run.log;
-        EXPECT_EQ(before.back(), after[0]) << v.name << ": the first run left objects behind";
+        // What stays between windows is the client's own: the device and its immediate
+        // context (the device is made with the first window).
+        EXPECT_LE(after[0], 2u) << v.name << ": the first run left objects behind";
         EXPECT_EQ(after[1], after[0]) << v.name << ": the second run left objects behind";
-        // The count does see the window's objects.
-        EXPECT_GT(during[0], after[0] + 1000) << v.name;
+        // The count does see the window's objects (the patch templates alone are 2016).
+        EXPECT_GT(during[0], after[0] + 2000) << v.name;
     }
 }
 
