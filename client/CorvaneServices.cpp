@@ -87,6 +87,20 @@ const void* CorvaneServices::ConfigParam(int number) { return client.GetConfigPa
 
 SURFHANDLE CorvaneServices::MfdSurface(int index) { return client.GetMFDSurface(index); }
 
+bool CorvaneServices::TexturePath(const char* name, std::string& path)
+{
+    char full[MAX_PATH] = {};
+    if (!name || !client.TexturePath(name, full)) return false;
+    full[MAX_PATH - 1] = '\0';
+    path = full;
+    return true;
+}
+
+bool CorvaneServices::ObjectParam(OBJHANDLE object, int number, void* value)
+{
+    return value != nullptr && vdxGetObjectParam(object, number, value);
+}
+
 void CorvaneServices::WriteLog(const char* text) { vdxWriteLog(text); }
 
 void CorvaneServices::SplashMessage(const char* text, uint32_t kind)

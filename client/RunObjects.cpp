@@ -7,6 +7,7 @@
 #include "client/VisualClasses.h"
 #include "mesh/MeshEffects.h"
 #include "mesh/MeshTemplateStore.h"
+#include "planet/TileLoader.h"
 #include "scene/Scene.h"
 #include "sdk/VandrelAPI.h"
 #include "surface/PanelRenderer.h"
@@ -52,6 +53,11 @@ bool RunObjects::Build(HWND window)
         CorvaneServices* recorder = &services;
         gMeshEffects->noteHudSurface = [recorder](SURFHANDLE s) { recorder->NoteHudSurface(s); };
     }
+    TileLoaderSettings tiles;
+    tiles.device = services.Device();
+    tiles.frequencyHz = services.Items().tileLoadingFrequency;
+    tiles.log = [this](const char* line) { services.WriteLog(line); };
+    CreateTileNodePool(tiles);
     scene->CreateResources();
     if (config.settings.threaded) {
         services.WriteLog("Corvane: \"Threading\" is 1, but frames are drawn on the host's thread");
@@ -75,6 +81,7 @@ bool RunObjects::Build(HWND window)
 void RunObjects::Release()
 {
     if (visualClasses && textureManager) visualClasses->ReleaseEffects(*textureManager);
+    DestroyTileNodePool();
     services.NoteHudSurface(nullptr);
 
     gShared = nullptr;

@@ -19,6 +19,7 @@
 #include <dxgi.h>
 
 #include <cstdint>
+#include <string>
 
 // The back buffer's 2D layer: a B8G8R8A8 GDI-capable render target of the window's size,
 // owned by the scene. The views are none before the scene has made its targets; the size is
@@ -66,6 +67,12 @@ public:
     virtual const void* ConfigParam(int number) = 0;
     // The host's MFD display `index` (0 .. 10) as a surface; none when it is not open.
     virtual SURFHANDLE MfdSurface(int index) = 0;
+    // The full path of the texture file `name` as the host finds it; false (path untouched)
+    // when the host has no such file.
+    virtual bool TexturePath(const char* name, std::string& path) = 0;
+    // The host object's numbered parameter, written through value in the type the number
+    // fixes; false (value untouched) for an unknown number or object.
+    virtual bool ObjectParam(OBJHANDLE object, int number, void* value) = 0;
 
     // --- messages ---------------------------------------------------------------------------
     virtual void WriteLog(const char* text) = 0;

@@ -4,9 +4,9 @@
 #include "celestial/vStar.h"
 #include "client/Services.h"
 #include "mesh/MeshEffects.h"
-#include "mesh/vMeshPlanet.h"
+#include "planet/TileManager.h"
+#include "planet/vPlanet.h"
 #include "scene/BillBoardEffect.h"
-#include "scene/vPlainBody.h"
 #include "sdk/VandrelAPI.h"
 #include "sketchpad/D3D11Pad.h"
 #include "sketchpad/D3D11Text.h"
@@ -24,7 +24,6 @@ VisualClasses::~VisualClasses() = default;
 HRESULT VisualClasses::CreateEffects(TextureManager& textures)
 {
     ReleaseEffects(textures);
-    this->textures = &textures;
 
     padEffect = std::make_unique<PadEffect>();
     const HRESULT pad = CreatePadEffect(services, *padEffect);
@@ -47,8 +46,17 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
     const HRESULT sun = CreateBillBoardEffect(services, textures, *billBoard);
     gBillBoard = billBoard.get();
 
+    // The planet effects and the patch templates of levels 1 to 14.
+    tileGlobals = std::make_unique<TileGlobals>();
+    const HRESULT tiles = TileManager::GlobalInit(services, *tileGlobals);
+    if (FAILED(tiles)) {
+        services.WriteLog("Corvane: the planet effects could not all be made, planets may not "
+                          "draw");
+    }
+
     if (FAILED(pad)) return pad;
-    return FAILED(text) ? text : sun;
+    if (FAILED(text)) return text;
+    return FAILED(sun) ? sun : tiles;
 }
 
 void VisualClasses::ReleaseEffects(TextureManager& textures)
@@ -62,6 +70,10 @@ void VisualClasses::ReleaseEffects(TextureManager& textures)
         gBillBoard = nullptr;
         ReleaseBillBoardEffect(textures, *billBoard);
         billBoard.reset();
+    }
+    if (tileGlobals) {
+        TileManager::GlobalExit(*tileGlobals);
+        tileGlobals.reset();
     }
     if (padEffect) {
         D3D11Pad::GlobalExit();
@@ -80,12 +92,6 @@ void VisualClasses::ReleaseEffects(TextureManager& textures)
 
 std::unique_ptr<vObject> VisualClasses::MakeBody(OBJHANDLE body)
 {
-    if (vdxGetObjectType(body) == OBJTP_PLANET) {
-        // A planet of surface resolution 0 is drawn from its mesh.
-        if (textures && vMeshPlanet::WantsMesh(body, services)) {
-            return std::make_unique<vMeshPlanet>(body, services, *textures);
-        }
-        return std::make_unique<vPlainBody>(body, services);
-    }
+    if (vdxGetObjectType(body) == OBJTP_PLANET) return std::make_unique<vPlanet>(body, services);
     return std::make_unique<vStar>(body, services);
 }

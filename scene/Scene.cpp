@@ -203,6 +203,7 @@ void Scene::RenderPass2()
         context->RSSetState(shared->rasterSolidCullBack.Get());
     }
     context->RSSetViewports(1, &targets.viewport);
+    planetLight = nullptr;
     DrawBodies();
 }
 

@@ -196,6 +196,20 @@ std::vector<uint32_t> TestServices::Read(const Canvas& canvas)
     return ReadPixels(device.Get(), context.Get(), canvas.texture.Get());
 }
 
+bool TestServices::TexturePath(const char* name, std::string& path)
+{
+    if (!name || !*name) return false;
+    const std::string relative = std::string("Textures\\") + name;
+    const DWORD attributes = GetFileAttributesA(relative.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    char full[MAX_PATH] = {};
+    const DWORD length = GetFullPathNameA(relative.c_str(), MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH) return false;
+    path = full;
+    return true;
+}
+
 bool TestServices::LogHas(const std::string& text) const
 {
     for (const std::string& line : log) {

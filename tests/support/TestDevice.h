@@ -81,6 +81,10 @@ public:
     {
         return index >= 0 && index < 11 ? mfds[index] : nullptr;
     }
+    // "Textures\" + name under the test's working folder, when that file exists.
+    bool TexturePath(const char* name, std::string& path) override;
+    // The host has no objects: no parameters.
+    bool ObjectParam(OBJHANDLE, int, void*) override { return false; }
     void WriteLog(const char* text) override { log.emplace_back(text); }
     void SplashMessage(const char* text, uint32_t kind) override
     {
