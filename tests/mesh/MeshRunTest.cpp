@@ -87,7 +87,7 @@ std::string ProvideMeshes()
 
 // A scenario with the Sun, one mesh planet at `position` and the camera at `eye` looking at it.
 std::string MeshPlanetScenario(const std::string& planet, Vec position, Vec eye,
-                               const std::string& entries)
+                               const std::string& entries, const std::string& moreBodies = "")
 {
     const std::string config =
         R"("clientFiles": [{"file": "Corvane.cfg", "lines": ["Threading = 0",
@@ -99,7 +99,7 @@ std::string MeshPlanetScenario(const std::string& planet, Vec position, Vec eye,
         2, config + R"(, "screenshots": {"frames": [1]}, "config": {"ambientLevel": 64},
         "bodies": [{"name": "Sun", "type": "star"},
                    {"name": ")" + planet + R"(", "radius": 1000, "position": )" +
-               Json(position) + R"(, "params": {"maxLevel": 0}}],
+               Json(position) + R"(, "params": {"maxLevel": 0}})" + moreBodies + R"(],
         "meshes": )" + entries + R"(,
         "camera": {"position": )" + Json(eye) + R"(, "target": ")" + planet + R"("})");
 }
@@ -123,8 +123,15 @@ TEST(MeshRun, LitCubePlanetFacesHaveTheBrightnessOfTheirAngleToTheSun)
     ASSERT_FALSE(entries.empty()) << "no generated mesh entries";
     const Vec planet = {1e11, 5e10, 2e11};
     const Vec eye = planet + Vec{-2500, 2000, -2500};
-    HostRunResult run = RunClient("cube", MeshPlanetScenario("MeshCube", planet, eye, entries));
+    // A second planet of resolution 0 has no mesh: it has no ground, and nothing else changes.
+    const std::string bare =
+        R"(, {"name": "Bare", "radius": 500, "position": [1e11, 5e10, 1.9e11],
+              "params": {"maxLevel": 0}})";
+    HostRunResult run =
+        RunClient("cube", MeshPlanetScenario("MeshCube", planet, eye, entries, bare));
     ASSERT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_NE(run.log.find("host: mesh Bare: no file Meshes\\Bare.obj"), std::string::npos)
+        << run.log;
     ASSERT_EQ(run.screenshots.size(), 1u) << run.log;
     Image image;
     std::string error;
