@@ -1,9 +1,9 @@
 // vPlanet.h: the visual of a planet or moon. It decides from the host's configuration and the
 // planet's parameters which layers the planet gets (today its tiled ground, or the mesh named
 // like it when its surface resolution is 0; the haze, clouds, rings and bases come with their
-// layers), picks each frame the resolution level from the
-// planet's apparent size, compresses a far planet into the renderer's depth range, prepares
-// its lighting block and, for the camera's own planet, the fog, and draws its layers in order.
+// layers), picks each frame the resolution level from the planet's apparent size, compresses a
+// far planet into the renderer's depth range, prepares its lighting block and, for the
+// camera's own planet, the fog, and draws its layers in order.
 //
 // Host thread: construction and CommitFrame (update pass); the thread that renders: Render.
 #pragma once
