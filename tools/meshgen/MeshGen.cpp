@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -501,6 +502,9 @@ int main(int argc, char** argv)
     }
     const std::string root = argv[1];
     const std::string meshes = root + "\\Meshes", textures = root + "\\Textures";
+    std::error_code error;
+    std::filesystem::create_directories(meshes, error);
+    std::filesystem::create_directories(textures, error);
     if (!WriteCube(meshes) || !WriteFixture(meshes, textures) || !WriteOtherFixtures(meshes) ||
         !WriteEntries(meshes) || !WriteEdits(meshes) || !WriteDemoProbe(meshes, textures)) {
         std::fprintf(stderr, "meshgen: could not write into %s\n", root.c_str());
