@@ -87,7 +87,8 @@ std::string ProvideMeshes()
 
 // A scenario with the Sun, one mesh planet at `position` and the camera at `eye` looking at it.
 std::string MeshPlanetScenario(const std::string& planet, Vec position, Vec eye,
-                               const std::string& entries, const std::string& moreBodies = "")
+                               const std::string& entries, const std::string& moreBodies = "",
+                               const std::string& moreParams = "")
 {
     const std::string config =
         R"("clientFiles": [{"file": "Corvane.cfg", "lines": ["Threading = 0",
@@ -99,7 +100,8 @@ std::string MeshPlanetScenario(const std::string& planet, Vec position, Vec eye,
         2, config + R"(, "screenshots": {"frames": [1]}, "config": {"ambientLevel": 64},
         "bodies": [{"name": "Sun", "type": "star"},
                    {"name": ")" + planet + R"(", "radius": 1000, "position": )" +
-               Json(position) + R"(, "params": {"maxLevel": 0}})" + moreBodies + R"(],
+               Json(position) + R"(, "params": {"maxLevel": 0)" + moreParams + "}}" + moreBodies +
+               R"(],
         "meshes": )" + entries + R"(,
         "camera": {"position": )" + Json(eye) + R"(, "target": ")" + planet + R"("})");
 }
@@ -154,6 +156,40 @@ TEST(MeshRun, LitCubePlanetFacesHaveTheBrightnessOfTheirAngleToTheSun)
                      0.6 * lambert + 0.5 * ambient, 0.4 * lambert + 0.5 * ambient, 3, f.what);
     }
     EXPECT_EQ(image.Rgb(4, 4), 0u) << "space around it";
+}
+
+TEST(MeshRun, FogOfTheCameraPlanetReachesItsMesh)
+{
+    // The cube is the camera's planet, with fog of 1e-4 per m at the camera's altitude.
+    const std::string entries = ProvideMeshes();
+    const Vec planet = {1e11, 5e10, 2e11};
+    const Vec eye = planet + Vec{-2500, 2000, -2500};
+    const std::string fog =
+        R"(, "fog": {"density0": 1e-4, "density1": 1e-4, "altitude": 10000,
+                    "colour": [0.2, 0.4, 0.6]})";
+    HostRunResult run =
+        RunClient("fog", MeshPlanetScenario("MeshCube", planet, eye, entries, "", fog));
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    ASSERT_EQ(run.screenshots.size(), 1u) << run.log;
+    Image image;
+    std::string error;
+    ASSERT_TRUE(ReadPng(run.screenshots[0], image, error)) << error;
+
+    // The fog colour is (c + 0.5) k / 2 with k = 1 (the camera on the planet's sunlit side,
+    // almost on the line from the Sun); the clear part exp(-density x distance).
+    const Vec toSun = -1.0 * Unit(planet);
+    const double ambient = 64 * 0.0039;
+    const Vec centre = planet + (0.5 * kRadius) * Vec{0, 0, -1};
+    const double lambert = std::max(0.0, Dot(Vec{0, 0, -1}, toSun));
+    const double clear = std::exp(-1e-4 * std::sqrt(Dot(centre - eye, centre - eye)));
+    const double lit[3] = {0.8 * lambert + 0.5 * ambient, 0.6 * lambert + 0.5 * ambient,
+                           0.4 * lambert + 0.5 * ambient};
+    const double fogColour[3] = {0.35, 0.45, 0.55};
+    double want[3];
+    for (int i = 0; i < 3; ++i) want[i] = fogColour[i] + (lit[i] - fogColour[i]) * clear;
+    int px = 0, py = 0;
+    ASSERT_TRUE(Project(eye, planet, centre, px, py));
+    ExpectColour(image.Rgb(px, py), want[0], want[1], want[2], 4, "the fogged -z face");
 }
 
 TEST(MeshRun, FixtureGroupsShowTheRulesOfTheCopy)
