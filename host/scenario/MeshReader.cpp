@@ -19,7 +19,8 @@ bool ReadMeshGroup(JsonReader& r, const Json& g, MeshGroupSpec& spec, const std:
     int material = 0;
     int texture = 0;
     if (!(r.Keys(g, at, {"group", "userFlags", "texture2", "texture2Weight", "mfd", "surface",
-                         "materialIndex", "textureIndex"}) &&
+                         "materialIndex", "textureIndex", "setIndex", "empty"}) &&
+          r.Bool(g, "empty", spec.empty, at) &&
           r.Integer(g, "userFlags", flags, at, 0, 0x7FFFFFFF) &&
           r.Integer(g, "materialIndex", material, at, INT32_MIN, INT32_MAX) &&
           r.Integer(g, "textureIndex", texture, at, INT32_MIN, INT32_MAX) &&
@@ -39,6 +40,17 @@ bool ReadMeshGroup(JsonReader& r, const Json& g, MeshGroupSpec& spec, const std:
     if (g.contains("surface")) spec.surface = surface;
     if (g.contains("materialIndex")) spec.materialIndex = material;
     if (g.contains("textureIndex")) spec.textureIndex = texture;
+    const bool indices = r.List(g, "setIndex", at, [&](const Json& pair, const std::string& a) {
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
+            !pair[1].is_number_integer() || pair[0].get<long long>() < 0 ||
+            pair[0].get<long long>() > 0x7FFFFFFF || pair[1].get<long long>() < 0 ||
+            pair[1].get<long long>() > 65535) {
+            return r.Fail(a, "expected [position, vertex number 0 .. 65535]");
+        }
+        spec.setIndices.emplace_back(int(pair[0].get<long long>()), int(pair[1].get<long long>()));
+        return true;
+    });
+    if (!indices) return false;
     if (spec.mfd && spec.surface) return r.Fail(at, "a group shows an MFD or a surface, not both");
     return true;
 }

@@ -89,6 +89,10 @@ struct MeshGroupSpec {
     // previous group", numbers past the lists): what a client must survive.
     std::optional<int32_t> materialIndex;
     std::optional<int32_t> textureIndex;
+    // {position, value}: the group's index list written at position (a vertex number the
+    // group may not have).
+    std::vector<std::pair<int, int>> setIndices;
+    bool empty = false;  // the group keeps no vertex and no index
 };
 
 struct MeshSpec {

@@ -668,7 +668,8 @@ TEST(Scenario, MeshesAndOverlay)
     auto s = ParseScenario(R"({
         "meshes": [{"name": "Box", "file": "box.obj",
                     "groups": [{"group": "Hull", "userFlags": 2}, {"group": 3, "mfd": 10},
-                               {"group": 4, "materialIndex": -2, "textureIndex": 2147483647}]}],
+                               {"group": 4, "materialIndex": -2, "textureIndex": 2147483647,
+                                "setIndex": [[5, 65535]], "empty": true}]}],
         "vessels": [{"name": "A"}],
         "timeline": [{"frame": 1, "meshChange": {"vessel": "A", "mesh": 0, "edit":
                           {"group": 2, "flags": 2040, "vertices": [[1, 2, 3, 4, 5, 6, 7, 8]],
@@ -686,6 +687,9 @@ TEST(Scenario, MeshesAndOverlay)
     EXPECT_EQ(s->FindMesh("Box")->groups[0].userFlags.value_or(0), 2u);
     EXPECT_EQ(s->FindMesh("Box")->groups[2].materialIndex.value_or(0), -2);
     EXPECT_EQ(s->FindMesh("Box")->groups[2].textureIndex.value_or(0), 2147483647);
+    EXPECT_EQ(s->FindMesh("Box")->groups[2].setIndices,
+              (std::vector<std::pair<int, int>>{{5, 65535}}));
+    EXPECT_TRUE(s->FindMesh("Box")->groups[2].empty);
     ASSERT_EQ(s->timeline.size(), 2u);
     const MeshChangeSpec& edit = s->timeline[0].meshChange;
     EXPECT_EQ(s->timeline[0].kind, TimelineEvent::Kind::MeshChange);
@@ -718,6 +722,8 @@ TEST(Scenario, MeshesAndOverlay)
          "not both"},
         {R"({"meshes": [{"name": "A"}, {"name": "A"}]})", "meshes[1].name"},
         {R"({"overlay": {"missingMfds": [11]}})", "overlay.missingMfds"},
+        {R"({"meshes": [{"name": "A", "groups": [{"group": 0, "setIndex": [[1, 65536]]}]}]})",
+         "meshes[0].groups[0].setIndex[0]: expected [position, vertex number 0 .. 65535]"},
         {R"({"timeline": [{"frame": 1, "meshChange": {"vessel": "A", "mesh": 0}}]})",
          "timeline[0].meshChange: one of edit, texture, material or property"},
         {R"({"timeline": [{"frame": 1, "meshChange": {"vessel": "A",

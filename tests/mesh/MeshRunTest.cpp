@@ -198,10 +198,18 @@ TEST(MeshRun, FixtureGroupsShowTheRulesOfTheCopy)
     ASSERT_FALSE(entries.empty());
     const Vec planet = {1e11, 0, 2e11};
     const Vec eye = planet + Vec{0, 0, -3000};
-    HostRunResult run = RunClient("fixture", MeshPlanetScenario("Fixture", planet, eye, entries));
+    // Behind the camera, large enough to be drawn, a planet whose mesh has no vertex and no
+    // index: it makes no buffer and draws nothing.
+    const std::string empty = R"(, {"name": "Empty", "radius": 500, "position": )" +
+                              Json(planet + Vec{0, 0, -6000}) + R"(, "params": {"maxLevel": 0}})";
+    HostRunResult run =
+        RunClient("fixture", MeshPlanetScenario("Fixture", planet, eye, entries, empty));
     ASSERT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_NE(run.log.find("host: mesh Empty loaded from Meshes\\MeshCube.obj (1 groups)"),
+              std::string::npos)
+        << run.log;
     ASSERT_EQ(run.screenshots.size(), 1u) << run.log;
-    EXPECT_NE(run.log.find("host: mesh Fixture loaded from Meshes\\Fixture.obj (23 groups)"),
+    EXPECT_NE(run.log.find("host: mesh Fixture loaded from Meshes\\Fixture.obj (26 groups)"),
               std::string::npos)
         << run.log;
     Image image;
@@ -219,10 +227,8 @@ TEST(MeshRun, FixtureGroupsShowTheRulesOfTheCopy)
     const Vec mapped = Unit(Vec{m0, -m1, -m0});
     const double bumpy = std::max(0.0, Dot(mapped, toSun));
     // The polished half of the shiny cell: the half vector of the light and the eye.
-    auto cellCentre = [](int k) {
-        return Vec{(k % 5 - 2) * 0.36, (1.5 - k / 5) * 0.36 - 0.1, -0.5};
-    };
-    const Vec polished = planet + kRadius * (cellCentre(19) + Vec{-0.07, 0, 0});
+    auto cellCentre = [](int k) { return Vec{(k % 5 - 2) * 0.3, (2 - k / 5) * 0.3, -0.5}; };
+    const Vec polished = planet + kRadius * (cellCentre(19) + Vec{-0.06, 0, 0});
     const Vec half = Unit(toSun + Unit(eye - polished));
     const double shine = 0.8 * std::max(0.0, Dot(Vec{0, 0, -1}, half));
     struct Cell {
@@ -235,8 +241,8 @@ TEST(MeshRun, FixtureGroupsShowTheRulesOfTheCopy)
     const Cell cells[] = {
         {0, 0, l + a, l + a, l + a, 2, "material and texture -2 in the first group: none"},
         {1, 0, 0.02 * l, 0.02 * l, 0.02 * l, 3, "alpha 0.02: nearly invisible"},
-        {2, 0.07, 0.5 * l, 0, 0, 3, "alpha 0.5: translucent red over space"},
-        {2, -0.07, 0.5 * l, 0.5, 0, 3, "translucent red over the opaque backdrop"},
+        {2, 0.06, 0.5 * l, 0, 0, 3, "alpha 0.5: translucent red over space"},
+        {2, -0.06, 0.5 * l, 0.5, 0, 3, "translucent red over the opaque backdrop"},
         {3, 0, 0, 0, 0.6, 2, "unlit: the diffuse colour as it is"},
         {4, 0, 0, 0, 0.6 * l, 2, "material -2: the group before's, lit"},
         {5, 0, l + a, l + a, l + a, 2, "material out of range: none"},
@@ -246,27 +252,32 @@ TEST(MeshRun, FixtureGroupsShowTheRulesOfTheCopy)
         {9, 0, l, l, l, 2, "texture index = texture count: none"},
         {10, 0, l, l, l, 2, "texture -7: none"},
         {11, 0, 0, green, 0, 6, "second texture of weight 0.3: not mixed"},
-        {12, 0, 0.7 * l, 0.3 * green, 0, 8, "second texture of weight 0.7: mixed"},
+        {12, -0.05, grey, grey, grey + 0x80 / 255.0, 6, "index 65535 of 4 vertices: skipped"},
         {13, 0, 0, 0, 0, 0, "hidden"},
         {14, 0, grey, grey, grey + 0x80 / 255.0, 6, "bump map over the normal map, emissive map"},
         {15, 0, 0x60 / 255.0 * l, 0x60 / 255.0 * l, 0x60 / 255.0 * l, 6, "a name without '.'"},
-        {16, -0.06, grey, grey, grey + 0x80 / 255.0, 6, "texture coordinates of one point (d = 0)"},
+        {16, -0.05, grey, grey, grey + 0x80 / 255.0, 6, "texture coordinates of one point (d = 0)"},
         {17, 0, l + a, l + a, l + a, 2, "no material"},
         {18, 0, bumpy, bumpy, bumpy, 3, "the normal map's texel, by hand"},
-        {19, -0.07, 0.25 * l + shine, 0.25 * l, 0.25 * l, 4, "specular map: polished"},
-        {19, 0.07, 0.25 * l, 0.25 * l, 0.25 * l, 3, "specular map: dull"},
+        {19, -0.06, 0.25 * l + shine, 0.25 * l, 0.25 * l, 4, "specular map: polished"},
+        {19, 0.06, 0.25 * l, 0.25 * l, 0.25 * l, 3, "specular map: dull"},
+        {20, 0, 0.7 * l, 0.3 * green, 0, 8, "second texture of weight 0.7: mixed"},
+        {21, 0, l, l, l, 2, "texture 2147483647: slot 0, no overflow"},
+        {22, 0, l, l, l, 2, "a texture name of 300 characters: none"},
     };
     ASSERT_GT(bumpy, 0.2);
     ASSERT_LT(bumpy, 0.5) << "the mapped normal turns away from the Sun";
     for (const Cell& c : cells) {
-        // The flat group is the triangle of the cell's upper left half.
-        const Vec at = cellCentre(c.k) + Vec{c.dx, c.k == 16 ? 0.06 : 0.0, 0};
+        // The flat group, and the good triangle of the quad with a bad index, are the cell's
+        // upper left half.
+        const bool upperLeft = c.k == 16 || c.k == 12;
+        const Vec at = cellCentre(c.k) + Vec{c.dx, upperLeft ? 0.05 : 0.0, 0};
         int px = 0, py = 0;
         ASSERT_TRUE(Project(eye, planet, planet + kRadius * at, px, py));
         ExpectColour(image.Rgb(px, py), c.r, c.g, c.b, c.tolerance, c.what);
     }
     int px = 0, py = 0;
-    ASSERT_TRUE(Project(eye, planet, planet + kRadius * Vec{0, -0.85, -0.5}, px, py));
+    ASSERT_TRUE(Project(eye, planet, planet + kRadius * Vec{0, -0.83, -0.5}, px, py));
     ExpectColour(image.Rgb(px, py), 0, green, 0, 6, "the group of 65 025 vertices");
 }
 
@@ -288,7 +299,7 @@ TEST(MeshRun, GroupEditScriptAndMeshChangesReachTheClientAsTheHostMakesThem)
         RunClient("edits-probe", ScenarioJson(20, probeConfig + members), "Probe");
     ASSERT_EQ(probe.exitCode, 0) << probe.log;
     const char* records[] = {
-        "probe: KeepMeshTemplate 23 groups",
+        "probe: KeepMeshTemplate 26 groups",
         "probe: ApplyMeshGroupEdit 2 flags 0x1 user 0x2 vertices 0",
         "probe: ApplyMeshGroupEdit 2 flags 0x4 user 0x2 vertices 0",
         "probe: ApplyMeshGroupEdit 2 flags 0x8 user 0x0 vertices 1 (0.1 0.2 0.3 0 0.6 0.8 0.25 "

@@ -213,10 +213,10 @@ const FixtureGroup kFixtureGroups[] = {
     {"Dxt1", "Dxt1", "", 6},
     {"TexPrev", "Paint", R"("textureIndex": -2)", 7},
     {"Dxt5", "Dxt5", "", 8},
-    {"TexCount", "Paint", R"("textureIndex": 7)", 9},
+    {"TexCount", "Paint", R"("textureIndex": 8)", 9},
     {"TexNeg7", "Paint", R"("textureIndex": -7)", 10},
     {"Second3", "Dxt1", R"("texture2": "fix_red.dds", "texture2Weight": 0.3)", 11},
-    {"Second7", "Dxt1", R"("texture2": "fix_red.dds", "texture2Weight": 0.7)", 12},
+    {"Second7", "Dxt1", R"("texture2": "fix_red.dds", "texture2Weight": 0.7)", 20},
     {"Hidden", "Paint", R"("userFlags": 2)", 13},
     {"Mapped", "Hull", "", 14},
     {"Plain", "Plain", "", 15},
@@ -224,15 +224,20 @@ const FixtureGroup kFixtureGroups[] = {
     {"NoMaterial", "", R"("materialIndex": -1, "textureIndex": -1)", 17},
     {"Bumpy", "Plate", "", 18},
     {"Shiny", "Shiny", "", 19},
+    // The quad's second triangle names vertex 65535 of four; the cell at the grid's middle,
+    // where a triangle to the mesh origin (what the device reads past the buffer) stays.
+    {"IndexPast", "Hull", R"("setIndex": [[5, 65535]])", 12},
+    {"TexMax", "Paint", R"("textureIndex": 2147483647)", 21},
+    {"LongName", "Long", "", 22},
 };
 constexpr int kFixtureColumns = 5;
-constexpr double kFixtureCell = 0.36;
-constexpr double kFixtureQuad = 0.14;  // half-size
+constexpr double kFixtureCell = 0.3;
+constexpr double kFixtureQuad = 0.12;  // half-size
 
 V3 FixtureCentre(int k)
 {
     const int column = k % kFixtureColumns, row = k / kFixtureColumns;
-    return {(column - 2) * kFixtureCell, (1.5 - row) * kFixtureCell - 0.1, -0.5};
+    return {(column - 2) * kFixtureCell, (2 - row) * kFixtureCell, -0.5};
 }
 
 bool WriteFixture(const std::string& meshes, const std::string& textures)
@@ -246,7 +251,9 @@ bool WriteFixture(const std::string& meshes, const std::string& textures)
     solid.diffuse = {0, 0, 0.6};
     Material dxt1 = Named("Dxt1"), dxt5 = Named("Dxt5"), hull = Named("Hull");
     Material plain = Named("Plain"), backdrop = Named("Backdrop"), plate = Named("Plate");
-    Material shiny = Named("Shiny");
+    Material shiny = Named("Shiny"), longName = Named("Long");
+    // A texture name of 300 characters: no path holds it, so the group has no texture.
+    longName.texture = std::string(296, 'n') + ".dds";
     backdrop.diffuse = {0, 1, 0};
     plate.texture = "fix_plate.dds";
     shiny.diffuse = {0.25, 0.25, 0.25};
@@ -258,7 +265,7 @@ bool WriteFixture(const std::string& meshes, const std::string& textures)
     hull.texture = "fix_hull.dds";
     plain.texture = "fixplain";  // a name without '.': no extended maps
     const std::vector<Material> materials = {paint, ghost, glass, solid, dxt1, dxt5,
-                                             hull, plain, backdrop, plate, shiny};
+                                             hull, plain, backdrop, plate, shiny, longName};
 
     ObjFile obj;
     for (const FixtureGroup& g : kFixtureGroups) {
@@ -288,12 +295,13 @@ bool WriteFixture(const std::string& meshes, const std::string& textures)
     obj.Quad({100, -0.1, 0}, {100, 0.1, 0}, {110, 0.1, 0}, {110, -0.1, 0}, {0, 0, -1});
     // 255 x 255 vertices: the most a 16-bit group of this grid can hold (65 025 of 65 535).
     obj.Group("Big", "Dxt1");
-    obj.Quad({-0.8, -0.95, -0.5}, {-0.8, -0.8, -0.5}, {0.8, -0.8, -0.5}, {0.8, -0.95, -0.5},
+    obj.Quad({-0.7, -0.88, -0.5}, {-0.7, -0.78, -0.5}, {0.7, -0.78, -0.5}, {0.7, -0.88, -0.5},
              {0, 0, -1}, 254);
     if (!WriteMtl(meshes + "\\Fixture.mtl", materials) ||
         !obj.Write(meshes + "\\Fixture.obj", "Fixture.mtl")) {
         return false;
     }
+
 
     using dds::DdsLayout;
     const std::string t = textures + "\\";
@@ -380,6 +388,9 @@ bool WriteEntries(const std::string& meshes)
     }
     json += "]},\n";
     json += "    {\"name\": \"MeshCube\", \"file\": \"MeshCube.obj\"},\n";
+    // The cube with its one group emptied: a host mesh of no vertex and no index.
+    json += "    {\"name\": \"Empty\", \"file\": \"MeshCube.obj\", \"groups\": "
+            "[{\"group\": \"Cube\", \"empty\": true}]},\n";
     json += "    {\"name\": \"Probe\", \"file\": \"DemoProbe.obj\"},\n";
     json += "    {\"name\": \"FixtureCockpit\", \"file\": \"FixtureCockpit.obj\"},\n";
     json += "    {\"name\": \"FixturePanel\", \"file\": \"FixturePanel.obj\", \"groups\": "
