@@ -1,9 +1,12 @@
 // Host meshes drawn by the real Corvane.dll under the reference host: planets of surface
 // resolution 0 drawn from the generated fixture meshes. The lit cube's faces have the
-// brightness of their angle to the Sun; the group fixture shows every rule of the copy where
-// its group lies (raw material and texture numbers, transparency classes, DXT1 and DXT5
-// textures, second textures, hidden and unlit groups, extended maps, a name without '.',
-// degenerate texture coordinates, a group of 65 025 vertices).
+// brightness of their angle to the Sun, and the fog of the camera's planet reaches them; the
+// group fixture shows every rule of the copy where its group lies (raw material and texture
+// numbers, transparency classes, a translucent group over an opaque one, DXT1 and DXT5
+// textures, second textures, hidden and unlit groups, normal, bump, specular and emissive
+// maps, a name without '.', a name too long for any path, texture coordinates of one point,
+// an index past the group's vertices, a group of 65 025 vertices, a mesh of nothing); the
+// group-edit script reaches the probe and Corvane through the host's mesh callbacks.
 #include "tests/support/CorvaneRun.h"
 #include "tests/support/PngImage.h"
 
