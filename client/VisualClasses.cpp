@@ -1,6 +1,8 @@
 // VisualClasses.cpp: the visuals of host bodies and the effects of the visual classes.
 #include "client/VisualClasses.h"
 
+#include "celestial/CelSphereEffect.h"
+#include "celestial/CelestialPass.h"
 #include "celestial/vStar.h"
 #include "client/Services.h"
 #include "scene/BillBoardEffect.h"
@@ -33,16 +35,28 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
         services.WriteLog("Corvane: the sketchpad effects could not be made, pads do not draw");
     }
 
+    if (!celSphere) celSphere = std::make_unique<CelSphereEffect>();
+    const HRESULT sphere = CreateCelSphereEffect(services, *celSphere);
+    gCelSphere = celSphere.get();
+    if (FAILED(sphere)) {
+        services.WriteLog("Corvane: the CelSphere effect could not be made, stars are not drawn");
+    }
+
     billBoard = std::make_unique<BillBoardEffect>();
     const HRESULT sun = CreateBillBoardEffect(services, textures, *billBoard);
     gBillBoard = billBoard.get();
 
     if (FAILED(pad)) return pad;
-    return FAILED(text) ? text : sun;
+    if (FAILED(text)) return text;
+    return FAILED(sphere) ? sphere : sun;
 }
 
 void VisualClasses::ReleaseEffects(TextureManager& textures)
 {
+    if (celSphere) {
+        gCelSphere = nullptr;
+        ReleaseCelSphereEffect(*celSphere);
+    }
     if (billBoard) {
         gBillBoard = nullptr;
         ReleaseBillBoardEffect(textures, *billBoard);
@@ -67,4 +81,9 @@ std::unique_ptr<vObject> VisualClasses::MakeBody(OBJHANDLE body)
 {
     if (vdxGetObjectType(body) == OBJTP_PLANET) return std::make_unique<vPlainBody>(body, services);
     return std::make_unique<vStar>(body, services);
+}
+
+std::unique_ptr<CelestialSky> VisualClasses::MakeCelestialSky()
+{
+    return std::make_unique<CelestialPass>(services, celSphere.get());
 }

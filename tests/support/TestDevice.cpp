@@ -1,13 +1,16 @@
 // TestDevice.cpp: the tests' device, canvases, shaders and read-back.
 #include "tests/support/TestDevice.h"
 
+#include "celestial/CelestialGeometry.h"
 #include "client/D3D11Helpers.h"
 #include "platform/d3dx/D3DXCompile.h"
 #include "platform/dds/DdsFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 
 namespace corvane::test {
 
@@ -202,6 +205,25 @@ bool TestServices::LogHas(const std::string& text) const
         if (line.find(text) != std::string::npos) return true;
     }
     return false;
+}
+
+bool TestServices::TexturePath(const char* name, char* path, size_t size)
+{
+    if (path == nullptr || size == 0) return false;
+    path[0] = '\0';
+    if (name == nullptr || texturesDir.empty()) return false;
+    const std::string full = texturesDir + "\\" + name;
+    if (!std::ifstream(full, std::ios::binary) || full.size() >= size) return false;
+    std::memcpy(path, full.c_str(), full.size() + 1);
+    return true;
+}
+
+unsigned TestServices::ConstellationLines(unsigned maxCount, ConstellationLine* lines)
+{
+    const size_t available = constellations.size() / 4;
+    const size_t written = std::min<size_t>(available, lines ? maxCount : 0);
+    if (written > 0) std::memcpy(static_cast<void*>(lines), constellations.data(), written * sizeof(ConstellationLine));
+    return constellationAnswer >= 0 ? unsigned(constellationAnswer) : unsigned(written);
 }
 
 }  // namespace corvane::test
