@@ -1,0 +1,234 @@
+// The celestial sphere drawn by Corvane.dll under the reference host, read from its
+// screenshots: stars of known direction and magnitude on their pixels with their brightness,
+// the same stars seen from inside a lit atmosphere (the faint ones gone), and the 0 degree
+// circles of the unrotated and the rotated (equatorial) frame where those frames put them.
+#include "tests/support/CorvaneRun.h"
+#include "tests/support/PngImage.h"
+#include "tools/celgen/SkyGen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace corvane::test;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kWidth = 320;  // the window of ScenarioJson
+constexpr int kHeight = 240;
+constexpr double kObliquity = 0.4092797095927;
+
+struct Vec {
+    double x, y, z;
+};
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec Cross(Vec a, Vec b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+Vec Unit(Vec a)
+{
+    const double l = std::sqrt(Dot(a, a));
+    return {a.x / l, a.y / l, a.z / l};
+}
+
+
+// The host's camera frame (columns right, up, forward; right = up x forward) and the client's
+// perspective: where a direction from the camera lands, in pixels (pixel centres at + 0.5).
+struct View {
+    Vec forward = {0, 0, 1};
+    Vec up = {0, 1, 0};
+    double aperture = 20.0;  // degrees, half the vertical field of view
+
+    bool Project(Vec d, double& px, double& py) const
+    {
+        const Vec z = Unit(forward);
+        const Vec x = Unit(Cross(up, z));
+        const Vec y = Cross(z, x);
+        if (Dot(d, z) <= 0) return false;
+        const double t = std::tan(aperture * kPi / 180);
+        const double ndcX = Dot(d, x) / Dot(d, z) / (t * kWidth / kHeight);
+        const double ndcY = Dot(d, y) / Dot(d, z) / t;
+        px = (ndcX + 1) * 0.5 * kWidth;
+        py = (1 - ndcY) * 0.5 * kHeight;
+        return px >= 0 && py >= 0 && px < kWidth && py < kHeight;
+    }
+};
+
+struct TestStar {
+    Vec direction;
+    float magnitude;
+};
+
+// A catalogue of the stars (sorted by magnitude) in the private runtime's working folder.
+void WriteCatalogue(const std::vector<TestStar>& stars)
+{
+    std::vector<uint8_t> bytes;
+    for (const TestStar& s : stars) {
+        const Vec d = Unit(s.direction);
+        celgen::PutStarRecord(bytes, float(std::atan2(d.y, d.x)), float(std::asin(d.z)),
+                              s.magnitude);
+    }
+    ASSERT_TRUE(WriteRuntimeFile("Star.bin", std::string(bytes.begin(), bytes.end())));
+}
+
+uint8_t Channel(uint32_t rgb, int shift) { return uint8_t(rgb >> shift); }
+
+// The brightest pixel (by its largest channel) within `reach` pixels of (px, py).
+uint32_t BrightestNear(const Image& image, double px, double py, int reach)
+{
+    uint32_t best = 0;
+    int bestValue = -1;
+    for (int y = int(py) - reach; y <= int(py) + reach; ++y) {
+        for (int x = int(px) - reach; x <= int(px) + reach; ++x) {
+            if (x < 0 || y < 0 || x >= int(image.width) || y >= int(image.height)) continue;
+            const uint32_t c = image.Rgb(unsigned(x), unsigned(y));
+            const int value = std::max({Channel(c, 16), Channel(c, 8), Channel(c, 0)});
+            if (value > bestValue) {
+                bestValue = value;
+                best = c;
+            }
+        }
+    }
+    return best;
+}
+
+Image Shot(const HostRunResult& run, size_t index)
+{
+    Image image;
+    std::string error;
+    if (index >= run.screenshots.size()) {
+        ADD_FAILURE() << "no screenshot " << index << "\n" << run.log;
+        return image;
+    }
+    EXPECT_TRUE(ReadPng(run.screenshots[index], image, error)) << error;
+    return image;
+}
+
+HostRunResult RunSky(const std::string& name, const std::string& members)
+{
+    const HostRunResult run =
+        RunClient(name, ScenarioJson(3, R"("screenshots": {"frames": [2]}, )" + members));
+    EXPECT_TRUE(run.started) << run.error;
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    return run;
+}
+
+// The default star display parameters: m0 = 0, m1 = 6, bmin = 0.1, logarithmic.
+double Brightness(double m) { return std::exp(-m * std::log(10.0) / 6.0); }
+
+const std::vector<TestStar> kStars = {
+    {{0.05, 0.04, 1}, 0.0f},    // 1
+    {{-0.15, 0.08, 1}, 2.0f},   // 0.464 (level 59)
+    {{0.12, -0.10, 1}, 3.0f},   // 0.316 (level 40)
+    {{-0.06, -0.12, 1}, 3.2f},  // 0.293 (level 37)
+    {{0.20, 0.15, 1}, 5.0f},    // 0.147 (level 18)
+};
+
+}  // namespace
+
+TEST(CelestialRun, StarsLandOnTheirPixelsWithTheirBrightness)
+{
+    WriteCatalogue(kStars);
+    // In space: black sky, every star drawn.
+    const HostRunResult run = RunSky("stars", R"("camera": {"position": [1.5e11, 0, 0],
+        "direction": [0, 0, 1], "up": [0, 1, 0]})");
+    const Image image = Shot(run, 0);
+    ASSERT_EQ(image.width, unsigned(kWidth));
+    const View view;
+    for (const TestStar& s : kStars) {
+        double px, py;
+        ASSERT_TRUE(view.Project(s.direction, px, py));
+        const uint32_t c = BrightestNear(image, px, py, 1);
+        const int expected = int(Brightness(s.magnitude) * 255 + 0.5);
+        EXPECT_NEAR(Channel(c, 16), expected, 2) << "m = " << s.magnitude << " at " << px
+                                                  << ", " << py;
+        EXPECT_EQ(Channel(c, 16), Channel(c, 8)) << "a star is grey";
+        EXPECT_EQ(Channel(c, 16), Channel(c, 0)) << "a star is grey";
+        // Nothing drawn two pixels away: the star is one pixel where its direction is.
+        EXPECT_EQ(BrightestNear(image, px + 4, py + 4, 1), 0u) << "m = " << s.magnitude;
+    }
+}
+
+TEST(CelestialRun, ALitSkyHidesTheFaintStars)
+{
+    WriteCatalogue(kStars);
+    // Under the Sun at the surface of a planet whose sky is (0.1, 0.1, 0.1): index 38 of the
+    // sky cut keeps the stars of level 39 and above.
+    const double radius = 6.371e6;
+    const std::string planet = R"("bodies": [{"name": "Sun", "type": "star"},
+        {"name": "Terra", "position": [1.5e11, 0, 0], "radius": 6.371e6,
+         "atmosphere": {"p0": 101325, "rho0": 1.225, "scaleHeight": 8000,
+                        "radLimit": 6.5e6, "colour": [0.1, 0.1, 0.1]}}], )";
+    std::ostringstream camera;
+    camera.precision(17);
+    camera << R"("camera": {"position": [)" << 1.5e11 - radius - 1 << R"(, 0, 0],
+        "direction": [0, 0, 1], "up": [0, 1, 0], "proxy": "Terra"})";
+    const HostRunResult run = RunSky("lit_sky", planet + camera.str());
+    const Image image = Shot(run, 0);
+    ASSERT_EQ(image.width, unsigned(kWidth));
+    const uint32_t sky = image.Rgb(2, 2);
+    EXPECT_NEAR(Channel(sky, 16), 25, 2) << "the sky colour, about 0.1";
+
+    const View view;
+    for (const TestStar& s : kStars) {
+        double px, py;
+        ASSERT_TRUE(view.Project(s.direction, px, py));
+        const uint32_t c = BrightestNear(image, px, py, 1);
+        const bool shown = Brightness(s.magnitude) * 128 >= 39;
+        if (shown) {
+            EXPECT_NEAR(Channel(c, 16), int(Brightness(s.magnitude) * 255 + 0.5), 2)
+                << "m = " << s.magnitude << " is bright enough to show";
+        } else {
+            EXPECT_NEAR(Channel(c, 16), Channel(sky, 16), 1)
+                << "m = " << s.magnitude << " is hidden by the sky";
+        }
+    }
+}
+
+TEST(CelestialRun, ReferenceCirclesWhereTheirFramesPutThem)
+{
+    WriteCatalogue({});
+    // The 0 degree circles of both frames: the unrotated one through the middle row, the
+    // rotated one (turned about the first axis by the obliquity) below it.
+    const HostRunResult run = RunSky("circles", R"("config": {"planetariumFlag": 25},
+        "camera": {"position": [1.5e11, 0, 0], "direction": [0, 0, 1], "up": [0, 1, 0],
+                   "aperture": 30})");
+    const Image image = Shot(run, 0);
+    ASSERT_EQ(image.width, unsigned(kWidth));
+    View view;
+    view.aperture = 30;
+    const double s = std::sin(kObliquity), c = std::cos(kObliquity);
+    int checkedPlain = 0, checkedRotated = 0;
+    for (double lng = 60; lng <= 120; lng += 2.5) {
+        const double a = lng * kPi / 180;
+        const Vec plain = {std::cos(a), 0, std::sin(a)};
+        // (cos a, 0, sin a) through the rows (1, 0, 0), (0, cos e, sin e), (0, -sin e, cos e).
+        const Vec rotated = {std::cos(a), -std::sin(a) * s, std::sin(a) * c};
+        double px, py;
+        if (view.Project(plain, px, py)) {
+            const uint32_t colour = BrightestNear(image, px, py, 1);
+            EXPECT_NEAR(Channel(colour, 0), 204, 3) << "unrotated circle at " << px << ", " << py;
+            EXPECT_EQ(Channel(colour, 16), 0);
+            ++checkedPlain;
+        }
+        if (view.Project(rotated, px, py)) {
+            const uint32_t colour = BrightestNear(image, px, py, 1);
+            EXPECT_NEAR(Channel(colour, 16), 178, 3) << "rotated circle at " << px << ", " << py;
+            EXPECT_NEAR(Channel(colour, 0), 178, 3);
+            EXPECT_EQ(Channel(colour, 8), 0);
+            ++checkedRotated;
+        }
+    }
+    EXPECT_GT(checkedPlain, 10);
+    EXPECT_GT(checkedRotated, 10);
+    // Between the circles the sky is black.
+    double px, py;
+    ASSERT_TRUE(view.Project({0, -0.2, 1}, px, py));
+    EXPECT_EQ(BrightestNear(image, px, py, 2), 0u);
+}
