@@ -51,6 +51,10 @@ TEST(CelestialGrids, CirclesWhereTheFramePutsThem)
     EXPECT_NEAR(out.y, -std::sin(kObliquity), 1e-6);
     EXPECT_NEAR(out.z, std::cos(kObliquity), 1e-6);
     EXPECT_NEAR(out.x, 0.0, 1e-6);
+    const D3DXVECTOR3 y(0, 1, 0);
+    D3DXVec3TransformCoord(&out, &y, &r);
+    EXPECT_NEAR(out.y, std::cos(kObliquity), 1e-6);
+    EXPECT_NEAR(out.z, std::sin(kObliquity), 1e-6);
 }
 
 TEST(ConstellationRecords, TwoVerticesALineAndTheCountBounded)
