@@ -1,7 +1,9 @@
 // The celestial sphere drawn by Corvane.dll under the reference host, read from its
 // screenshots: stars of known direction and magnitude on their pixels with their brightness,
-// the same stars seen from inside a lit atmosphere (the faint ones gone), and the 0 degree
-// circles of the unrotated and the rotated (equatorial) frame where those frames put them.
+// the same stars seen from inside a lit atmosphere (the faint ones gone), the 0 degree
+// circles of the unrotated and the rotated (equatorial) frame where those frames put them,
+// and the host's constellation lines (from the scenario and from its line file) between the
+// points they name.
 #include "tests/support/CorvaneRun.h"
 #include "tests/support/PngImage.h"
 #include "tools/celgen/SkyGen.h"
@@ -231,4 +233,37 @@ TEST(CelestialRun, ReferenceCirclesWhereTheirFramesPutThem)
     double px, py;
     ASSERT_TRUE(view.Project({0, -0.2, 1}, px, py));
     EXPECT_EQ(BrightestNear(image, px, py, 2), 0u);
+}
+
+TEST(CelestialRun, TheHostsConstellationLinesBetweenTheirPoints)
+{
+    WriteCatalogue({});
+    // A line from the scenario, from (lng 80, lat 5) to (lng 100, lat 5), and one from the
+    // line file, from (lng 85, lat -8) to (lng 95, lat -8) (degrees), with the rotated grid
+    // on: the lines stay where the star frame puts them.
+    const double d = kPi / 180;
+    const float file[4] = {float(85 * d), float(-8 * d), float(95 * d), float(-8 * d)};
+    ASSERT_TRUE(WriteRuntimeFile("TestLines.bin",
+                                 std::string(reinterpret_cast<const char*>(file), sizeof file)));
+    const HostRunResult run = RunSky("lines", R"("config": {"planetariumFlag": 35},
+        "celestial": {"constellations": [[80, 5, 100, 5]], "constellationFile": "TestLines.bin"},
+        "camera": {"position": [1.5e11, 0, 0], "direction": [0, 0, 1], "up": [0, 1, 0]})");
+    const Image image = Shot(run, 0);
+    ASSERT_EQ(image.width, unsigned(kWidth));
+    const View view;
+    for (const double lat : {5.0, -8.0}) {
+        // The middle of each line: a chord between two points on the sphere, drawn straight.
+        const double a1 = (lat > 0 ? 80 : 85) * d, a2 = (lat > 0 ? 100 : 95) * d;
+        const Vec p1 = {std::cos(lat * d) * std::cos(a1), std::sin(lat * d),
+                        std::cos(lat * d) * std::sin(a1)};
+        const Vec p2 = {std::cos(lat * d) * std::cos(a2), std::sin(lat * d),
+                        std::cos(lat * d) * std::sin(a2)};
+        double px, py;
+        ASSERT_TRUE(view.Project({(p1.x + p2.x) / 2, (p1.y + p2.y) / 2, (p1.z + p2.z) / 2}, px,
+                                 py));
+        const uint32_t c = BrightestNear(image, px, py, 1);
+        EXPECT_NEAR(Channel(c, 16), 102, 3) << "line at latitude " << lat;  // 0.4
+        EXPECT_NEAR(Channel(c, 8), 76, 3) << "line at latitude " << lat;    // 0.3
+        EXPECT_NEAR(Channel(c, 0), 51, 3) << "line at latitude " << lat;    // 0.2
+    }
 }
