@@ -4,8 +4,12 @@
 // A frame clears a 1280 x 720 target and draws the celestial sphere (stars, or nothing), then
 // waits for the GPU by reading one pixel back, so each frame's time includes its drawing.
 // Each run times 60 frames of each kind, alternating, and takes their medians; the figures
-// are the medians of five runs.
+// are the medians of five runs, for a view along +z and one along -z.
+//
+// Side by side, the stack's own cost of a primitive: 98 304 vertices of one buffer, all on
+// screen, drawn as a point list, a line list and a triangle list with the same program.
 #include "celestial/CelestialSphere.h"
+#include "client/D3D11Helpers.h"
 #include "tests/support/TestDevice.h"
 #include "tools/celgen/SkyGen.h"
 
@@ -73,13 +77,16 @@ int main()
     D3DXMATRIX projection;
     D3DXMatrixPerspectiveFovLH(&projection, 40.0f * 3.14159265f / 180, 1280.0f / 720, 1.0f, 1e6f);
 
-    const auto frame = [&](CelestialSphere& sphere) {
-        const auto start = std::chrono::steady_clock::now();
-        const float clear[4] = {0, 0, 0, 0};
-        context->OMSetRenderTargets(1, &target, nullptr);
-        context->RSSetViewports(1, &viewport);
-        context->ClearRenderTargetView(target, clear);
-        sphere.Render(projection, 0, 0.0f, nullptr);
+    // The same projection turned half round: the other half of the sky in view. The stars of
+    // the view that looks along +z and away from it go through the same vertex work.
+    D3DXMATRIX away = D3DXMATRIX::Identity();
+    away.m[2][2] = -1;
+    away.m[0][0] = -1;
+    const D3DXMATRIX behind = away * projection;
+    const D3DXMATRIX* transform = &projection;
+
+    // Waits for the frame by reading one pixel back; the milliseconds since start.
+    const auto finish = [&](std::chrono::steady_clock::time_point start) {
         D3D11_BOX box = {0, 0, 0, 1, 1, 1};
         context->CopySubresourceRegion(staging.Get(), 0, 0, 0, 0, services.main.texture.Get(), 0,
                                        &box);
@@ -90,26 +97,80 @@ int main()
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
     };
-    for (int i = 0; i < 20; ++i) {
-        frame(stars);
-        frame(none);
-    }
-    std::vector<double> with, without, added;
-    for (int run = 0; run < 5; ++run) {
-        std::vector<double> a, b;
-        for (int i = 0; i < 60; ++i) {
-            a.push_back(frame(stars));
-            b.push_back(frame(none));
+    const auto frame = [&](CelestialSphere& sphere) {
+        const auto start = std::chrono::steady_clock::now();
+        const float clear[4] = {0, 0, 0, 0};
+        context->OMSetRenderTargets(1, &target, nullptr);
+        context->RSSetViewports(1, &viewport);
+        context->ClearRenderTargetView(target, clear);
+        sphere.Render(*transform, 0, 0.0f, nullptr);
+        return finish(start);
+    };
+    const auto measure = [&](const char* what) {
+        for (int i = 0; i < 20; ++i) {
+            frame(stars);
+            frame(none);
         }
-        with.push_back(Median(a));
-        without.push_back(Median(b));
-        added.push_back(Median(a) - Median(b));
-        std::printf("run %d: frame with stars %.3f ms, without %.3f ms, added %.3f ms\n", run + 1,
-                    with.back(), without.back(), added.back());
-    }
-    std::printf("medians of 5 runs: with stars %.3f ms, without %.3f ms, added %.3f ms "
-                "(%u stars drawn)\n",
-                Median(with), Median(without), Median(added), stars.StarsDrawn());
+        std::vector<double> with, without, added;
+        for (int run = 0; run < 5; ++run) {
+            std::vector<double> a, b;
+            for (int i = 0; i < 60; ++i) {
+                a.push_back(frame(stars));
+                b.push_back(frame(none));
+            }
+            with.push_back(Median(a));
+            without.push_back(Median(b));
+            added.push_back(Median(a) - Median(b));
+            std::printf("%s, run %d: frame with stars %.3f ms, without %.3f ms, added %.3f ms\n",
+                        what, run + 1, with.back(), without.back(), added.back());
+        }
+        std::printf("%s, medians of 5 runs: with stars %.3f ms, without %.3f ms, added %.3f ms "
+                    "(%u stars drawn)\n",
+                    what, Median(with), Median(without), Median(added), stars.StarsDrawn());
+    };
+    const auto topologies = [&]() {
+        std::vector<StarVertex> grid(3 * kStarChunk);
+        for (size_t i = 0; i < grid.size(); ++i) {
+            grid[i].x = float(i % 1000) - 500.0f;
+            grid[i].y = float(i / 1000) - 50.0f;
+            grid[i].z = 2000.0f;
+            grid[i].brightness = 1.0f;
+        }
+        ComPtr<ID3D11Buffer> buffer;
+        CreateImmutableBuffer(services.device.Get(), D3D11_BIND_VERTEX_BUFFER,
+                              UINT(grid.size() * sizeof(StarVertex)), grid.data(), buffer);
+        const struct {
+            const char* name;
+            D3D11_PRIMITIVE_TOPOLOGY topology;
+        } kinds[] = {{"point list", D3D11_PRIMITIVE_TOPOLOGY_POINTLIST},
+                     {"line list", D3D11_PRIMITIVE_TOPOLOGY_LINELIST},
+                     {"triangle list", D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST}};
+        for (const auto& kind : kinds) {
+            std::vector<double> times;
+            for (int i = 0; i < 40; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                const float clear[4] = {0, 0, 0, 0};
+                context->OMSetRenderTargets(1, &target, nullptr);
+                context->RSSetViewports(1, &viewport);
+                context->ClearRenderTargetView(target, clear);
+                BindCelSphereEffect(context, effect);
+                WriteConstants(context, effect.matrixBuffer.Get(), &projection, sizeof(projection));
+                context->PSSetShader(effect.starShader.Get(), nullptr, 0);
+                context->IASetPrimitiveTopology(kind.topology);
+                const UINT stride = kCelSphereStride, offset = 0;
+                ID3D11Buffer* vertices = buffer.Get();
+                context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+                context->Draw(UINT(grid.size()), 0);
+                times.push_back(finish(start));
+            }
+            std::printf("%zu vertices on screen as a %s: %.3f ms a frame\n", grid.size(),
+                        kind.name, Median(times));
+        }
+    };
+    measure("looking along +z");
+    transform = &behind;
+    measure("looking along -z");
+    topologies();
     ReleaseCelSphereEffect(effect);
     return 0;
 }
