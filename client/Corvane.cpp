@@ -6,6 +6,8 @@
 #include "client/CorvaneServices.h"
 #include "client/PerfTimer.h"
 #include "client/RunObjects.h"
+#include "dialog/ClientDialogConfig.h"
+#include "dialog/VideoTab.h"
 #include "scene/Scene.h"
 #include "sketchpad/DrawingTools.h"
 #include "sketchpad/SketchpadFactory.h"
@@ -74,8 +76,11 @@ Corvane::Corvane(HINSTANCE module) : vdx::GraphicsClient(module)
 
 Corvane::~Corvane()
 {
-    // A render window that the host never destroyed still holds views on the device.
+    // A render window that the host never destroyed still holds views on the device. The video
+    // page goes before the configuration record that it edits.
     ReleaseRunObjects();
+    videoTab.reset();
+    dialogConfig.reset();
     // The font cache's glyph atlases are textures on the device; its renderers keep the
     // services, which go after them.
     ReleaseFontCache();
@@ -225,14 +230,27 @@ LRESULT Corvane::RenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 LRESULT Corvane::VideoTabMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!videoTabCreated) {
+        videoTabCreated = true;
         try {
             SetupGraphics();
+            // Without a device the page still lists what the set-up found, and the
+            // configuration is applied without multisampling.
+            dialogConfig = std::make_unique<ClientDialogConfig>(*config, gDevice);
+            videoTab = std::make_unique<VideoTab>(*dialogConfig, videoSettings, videoTabWindow,
+                                                  GetModule());
+            videoTab->Initialise();
         } catch (const std::bad_alloc&) {
-            vdxWriteLog("Corvane: out of memory while the device was set up");
+            vdxWriteLog("Corvane: out of memory while the video page was set up");
+            videoTab.reset();
         }
-        videoTabCreated = true;
     }
+    if (videoTab) return videoTab->HandleMessage(message, wParam, lParam);
     return vdx::GraphicsClient::VideoTabMessage(window, message, wParam, lParam);
+}
+
+void Corvane::CloseVideoTab()
+{
+    if (videoTab) videoTab->StoreSettings();
 }
 
 // ---------------------------------------------------------------------------------------------

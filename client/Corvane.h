@@ -13,10 +13,12 @@
 #include <memory>
 
 class ClientConfig;
+class ClientDialogConfig;
 class CorvaneServices;
 class PerfTimer;
 class RunObjects;
 class Scene;
+class VideoTab;
 
 class Corvane : public vdx::GraphicsClient {
 public:
@@ -27,6 +29,7 @@ public:
     void NotifyVesselCreated(OBJHANDLE vessel) override;
     void NotifyVesselDeleted(OBJHANDLE vessel) override;
     bool clbkInitialise() override;
+    void CloseVideoTab() override;
     SURFHANDLE RequestTexture(const char* fileName, int flags) override;
     bool DropTexture(SURFHANDLE texture) override;
     void NotePopupsChanged() override;
@@ -112,6 +115,9 @@ private:
     GraphicsObjects graphics;
     std::unique_ptr<CorvaneServices> services;
     std::unique_ptr<RunObjects> run;  // one render window's objects, none between windows
+    // The launch dialog's video page, from the first message of the tab to the client's end.
+    std::unique_ptr<ClientDialogConfig> dialogConfig;
+    std::unique_ptr<VideoTab> videoTab;
 };
 
 // The one client, set by its constructor.

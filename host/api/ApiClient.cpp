@@ -240,6 +240,14 @@ HWND GraphicsClient::clbkCreateRenderWindow()
     if (host->renderWindow) return host->renderWindow;
     int width = videoSettings.width > 0 ? videoSettings.width : 1280;
     int height = videoSettings.height > 0 ? videoSettings.height : 720;
+    // The launch dialog lets a person type any size: the window keeps to what a screen holds.
+    if (width < 16 || width > 8192 || height < 16 || height > 8192) {
+        const int asked[2] = {width, height};
+        width = std::clamp(width, 16, 8192);
+        height = std::clamp(height, 16, 8192);
+        Log().Printf("host: the video settings ask for a %d x %d window: made %d x %d", asked[0],
+                     asked[1], width, height);
+    }
     host->renderWindow = host::CreateRenderWindow(this, width, height);
     Runtime().renderWindow = host->renderWindow;
     return host->renderWindow;

@@ -26,7 +26,7 @@ bool ReadScenario(JsonReader& r, const Json& j, Scenario& s)
     if (!r.Keys(j, "scenario",
                 {"title", "client", "frames", "runs", "screenshots", "host", "config", "clock",
                  "video", "clientFiles", "bodies", "meshes", "vessels", "focus", "camera",
-                 "debugString", "overlay", "celestial", "timeline"})) {
+                 "debugString", "overlay", "celestial", "timeline", "launchDialog"})) {
         return false;
     }
     int frames = 0;
@@ -48,7 +48,8 @@ bool ReadScenario(JsonReader& r, const Json& j, Scenario& s)
            ReadCelestialSection(r, j, s.celestial) &&
            ReadVesselsSection(r, j, s.vessels) &&
            ReadCameraSection(r, j, s.bodies.front(), s.camera) &&
-           ReadTimelineSection(r, j, s.camera, s.timeline);
+           ReadTimelineSection(r, j, s.camera, s.timeline) &&
+           ReadLaunchDialogSection(r, j, s.launchDialog);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -117,6 +118,12 @@ bool CheckNames(JsonReader& r, const Scenario& s)
         }
         if (e.run > s.runs)
             return r.Fail(at + ".run", "the scenario has " + std::to_string(s.runs) + " run(s)");
+    }
+    for (size_t i = 0; i < s.launchDialog.events.size(); ++i) {
+        if (s.launchDialog.events[i].run > s.runs) {
+            return r.Fail("launchDialog.events[" + std::to_string(i) + "].run",
+                          "the scenario has " + std::to_string(s.runs) + " run(s)");
+        }
     }
     return true;
 }

@@ -301,6 +301,39 @@ struct TimelineEvent {
 };
 
 // ---------------------------------------------------------------------------------------------
+// The launch dialog
+// ---------------------------------------------------------------------------------------------
+
+// One step of a person at the launch dialog, played in file order before a run. Controls are
+// named by their number, looked up on the video tab and then in the windows that the dialog
+// owns (a client's own windows opened from the tab).
+struct DialogEvent {
+    enum class Kind {
+        Click,       // a button, check box or radio button, as the mouse clicks it
+        Pick,        // a list entry, by position or by its text
+        Type,        // the edit's text selected and replaced, one character at a time
+        Inspect,     // the control's state written to the log
+        Resize,      // the video tab's window made width x height
+        Screenshot,  // the dialog, or the visible window with the title in text
+        Log,         // "scenario: text" in the log
+        Launch,      // the dialog closes and the run starts (later events wait for the next run)
+    };
+    int run = 0;  // 0: before every run; else only before that run (1-based)
+    Kind kind = Kind::Log;
+    int control = 0;
+    int entry = -1;       // Pick: the entry's position; -1 when picked by text
+    std::string text;     // Pick by text, Type, Screenshot (empty: the dialog), Log
+    int width = 0;        // Resize
+    int height = 0;
+};
+
+// The launch dialog shown before each run: off unless the scenario has the section.
+struct LaunchDialogSpec {
+    bool show = false;
+    std::vector<DialogEvent> events;  // file order
+};
+
+// ---------------------------------------------------------------------------------------------
 // The scenario
 // ---------------------------------------------------------------------------------------------
 
@@ -361,6 +394,7 @@ struct Scenario {
     OverlaySpec overlay;
     CelestialSpec celestial;
     std::vector<TimelineEvent> timeline;  // sorted by frame, file order within a frame
+    LaunchDialogSpec launchDialog;
 
     const MeshSpec* FindMesh(const std::string& name) const;
 };

@@ -49,6 +49,9 @@ bool ReadCameraSection(JsonReader& r, const Json& scenario, const BodySpec& star
 bool ReadTimelineSection(JsonReader& r, const Json& scenario, const CameraSpec& startCamera,
                          std::vector<TimelineEvent>& events);
 
+// true, or {"events": [...]}: the launch dialog before each run, with its events.
+bool ReadLaunchDialogSection(JsonReader& r, const Json& scenario, LaunchDialogSpec& dialog);
+
 // ---------------------------------------------------------------------------------------------
 // Values that a section and the timeline's events share
 // ---------------------------------------------------------------------------------------------

@@ -75,16 +75,11 @@ bool Capture::AllBlack() const
     return true;
 }
 
-bool CaptureWindow(HWND window, Capture& capture, std::string& error)
-{
-    RECT rc = {};
-    if (!window || !GetClientRect(window, &rc) || rc.right <= 0 || rc.bottom <= 0) {
-        error = "no window to capture";
-        return false;
-    }
-    const UINT width = static_cast<UINT>(rc.right);
-    const UINT height = static_cast<UINT>(rc.bottom);
+namespace {
 
+// Copies width x height pixels from the top left of dc.
+bool CaptureFromDc(HDC dc, UINT width, UINT height, Capture& capture)
+{
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = static_cast<LONG>(width);
@@ -93,19 +88,14 @@ bool CaptureWindow(HWND window, Capture& capture, std::string& error)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
 
-    HDC windowDc = GetDC(window);
-    if (!windowDc) {
-        error = "GetDC failed";
-        return false;
-    }
-    HDC memoryDc = CreateCompatibleDC(windowDc);
+    HDC memoryDc = CreateCompatibleDC(dc);
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     bool copied = false;
     if (memoryDc && dib && bits) {
         HGDIOBJ old = SelectObject(memoryDc, dib);
-        copied = BitBlt(memoryDc, 0, 0, static_cast<int>(width), static_cast<int>(height), windowDc,
-                        0, 0, SRCCOPY) != FALSE;
+        copied = BitBlt(memoryDc, 0, 0, static_cast<int>(width), static_cast<int>(height), dc, 0,
+                        0, SRCCOPY) != FALSE;
         GdiFlush();
         SelectObject(memoryDc, old);
     }
@@ -127,6 +117,25 @@ bool CaptureWindow(HWND window, Capture& capture, std::string& error)
     }
     if (dib) DeleteObject(dib);
     if (memoryDc) DeleteDC(memoryDc);
+    return copied;
+}
+
+}  // namespace
+
+bool CaptureWindow(HWND window, Capture& capture, std::string& error)
+{
+    RECT rc = {};
+    if (!window || !GetClientRect(window, &rc) || rc.right <= 0 || rc.bottom <= 0) {
+        error = "no window to capture";
+        return false;
+    }
+    HDC windowDc = GetDC(window);
+    if (!windowDc) {
+        error = "GetDC failed";
+        return false;
+    }
+    const bool copied = CaptureFromDc(windowDc, static_cast<UINT>(rc.right),
+                                      static_cast<UINT>(rc.bottom), capture);
     ReleaseDC(window, windowDc);
     if (!copied) error = "BitBlt from the window failed";
     return copied;

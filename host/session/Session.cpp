@@ -8,6 +8,7 @@
 #include "host/api/VesselInterfaces.h"
 #include "host/session/HostLog.h"
 #include "host/session/HostRuntime.h"
+#include "host/session/LaunchDialog.h"
 #include "host/session/MeshLoading.h"
 #include "host/session/Overlay.h"
 #include "host/session/RenderWindow.h"
@@ -467,11 +468,17 @@ int RunSession(const HostOptions& options)
     shots.insert(options.shotFrames.begin(), options.shotFrames.end());
     std::string shotDir =
         options.shotDir.value_or(rt.scenario.shotDir.empty() ? "Screenshots" : rt.scenario.shotDir);
+    const std::vector<DialogEvent>& dialogEvents = rt.scenario.launchDialog.events;
     bool anyShots =
-        !shots.empty() || std::any_of(rt.scenario.timeline.begin(), rt.scenario.timeline.end(),
-                                      [](const TimelineEvent& e) {
-                                          return e.kind == TimelineEvent::Kind::Screenshot;
-                                      });
+        !shots.empty() ||
+        std::any_of(rt.scenario.timeline.begin(), rt.scenario.timeline.end(),
+                    [](const TimelineEvent& e) {
+                        return e.kind == TimelineEvent::Kind::Screenshot;
+                    }) ||
+        (rt.scenario.launchDialog.show &&
+         std::any_of(dialogEvents.begin(), dialogEvents.end(), [](const DialogEvent& e) {
+             return e.kind == DialogEvent::Kind::Screenshot;
+         }));
     if (anyShots && !MakeFolders(shotDir)) {
         Log().Printf("host: error: cannot make the screenshot folder %s", shotDir.c_str());
         return kExitHost;
@@ -502,10 +509,15 @@ int RunSession(const HostOptions& options)
         Log().Write("host: error: the graphics client failed to initialise");
         status = kExitClient;
     }
+    LaunchDialog dialog;
     for (int run = 1; status == kExitOk && rt.client && run <= rt.scenario.runs; ++run) {
+        if (rt.scenario.launchDialog.show) status = dialog.ShowBeforeRun(run, shotDir);
+        if (status != kExitOk || !rt.client) break;
         status = Run(run, frames, shots, shotDir).Execute();
         if (rt.closeRequested) break;
     }
+    // The client's tab and the windows it owns go before the module that draws them.
+    dialog.Destroy();
     TheWatchdog().Progress("ExitModule");
     UnloadClientModule(module);
     RemoveClientFiles(rt.scenario);

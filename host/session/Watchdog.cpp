@@ -157,8 +157,10 @@ void Watchdog::Run()
         }
         answered.swap(still);
 
-        if (timeout > 0.0 &&
-            now - lastProgressMs.load() > static_cast<unsigned long long>(timeout * 1000.0)) {
+        // The host thread may have made progress after `now` was read: that is no hang.
+        const unsigned long long last = lastProgressMs.load();
+        if (timeout > 0.0 && now > last &&
+            now - last > static_cast<unsigned long long>(timeout * 1000.0)) {
             Log().Printf("host: error: no progress for %.0f s (at %s): ending the process", timeout,
                          where.c_str());
             Log().Close();

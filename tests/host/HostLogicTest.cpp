@@ -296,6 +296,46 @@ TEST(Scenario, ValuesUnitsAndOrder)
     EXPECT_TRUE(s->timeline[2].flag);
 }
 
+TEST(Scenario, LaunchDialogEventsInFileOrder)
+{
+    std::string error;
+    std::optional<Scenario> off = ParseScenario("{}", error);
+    ASSERT_TRUE(off) << error;
+    EXPECT_FALSE(off->launchDialog.show);
+    std::optional<Scenario> s = ParseScenario(R"({"runs": 2, "launchDialog": {"events": [
+        {"click": 9038}, {"pick": 1024, "entry": 2}, {"run": 2, "pick": 1019, "text": "A"},
+        {"type": 1031, "text": ""}, {"inspect": 1032}, {"resize": [600, 500]},
+        {"screenshot": true}, {"screenshot": "Corvane configuration"}, {"log": "x"},
+        {"launch": true}]}})",
+                                              error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_TRUE(s->launchDialog.show);
+    const std::vector<DialogEvent>& e = s->launchDialog.events;
+    using K = DialogEvent::Kind;
+    ASSERT_EQ(e.size(), 10u);
+    EXPECT_EQ(e[0].kind, K::Click);
+    EXPECT_EQ(e[0].control, 9038);
+    EXPECT_EQ(e[1].kind, K::Pick);
+    EXPECT_EQ(e[1].entry, 2);
+    EXPECT_EQ(e[2].run, 2);
+    EXPECT_EQ(e[2].entry, -1);
+    EXPECT_EQ(e[2].text, "A");
+    EXPECT_EQ(e[3].kind, K::Type);
+    EXPECT_EQ(e[3].text, "");
+    EXPECT_EQ(e[4].kind, K::Inspect);
+    EXPECT_EQ(e[5].width, 600);
+    EXPECT_EQ(e[5].height, 500);
+    EXPECT_EQ(e[6].kind, K::Screenshot);
+    EXPECT_EQ(e[6].text, "");
+    EXPECT_EQ(e[7].text, "Corvane configuration");
+    EXPECT_EQ(e[8].kind, K::Log);
+    EXPECT_EQ(e[9].kind, K::Launch);
+    std::optional<Scenario> plain = ParseScenario(R"({"launchDialog": true})", error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_TRUE(plain->launchDialog.show);
+    EXPECT_TRUE(plain->launchDialog.events.empty());
+}
+
 TEST(Scenario, ErrorsNameThePlace)
 {
     struct Case {
@@ -329,6 +369,21 @@ TEST(Scenario, ErrorsNameThePlace)
         {R"({"timeline": [{"frame": 1, "key": "F99"}]})", "timeline[0].key"},
         {R"({"timeline": [{"frame": 1, "camera": {"body": "Pluto"}}]})", "no body \"Pluto\""},
         {R"({"timeline": [{"frame": 1, "run": 2, "log": "x"}]})", "the scenario has 1 run"},
+        {R"({"launchDialog": {"event": []}})", "launchDialog: unknown key \"event\""},
+        {R"({"launchDialog": {"events": [{"click": 9038, "type": 1031}]}})",
+         "launchDialog.events[0]: an event has exactly one action"},
+        {R"({"launchDialog": {"events": [{"click": 70000}]}})",
+         "launchDialog.events[0].click: expected a whole number from 1 to 65535"},
+        {R"({"launchDialog": {"events": [{"pick": 1024}]}})",
+         "launchDialog.events[0]: a pick names an \"entry\" or a \"text\""},
+        {R"({"launchDialog": {"events": [{"type": 1031}]}})", "a type event needs a \"text\""},
+        {R"({"launchDialog": {"events": [{"click": 1, "text": "a"}]}})",
+         "\"text\" is for pick and type"},
+        {R"({"launchDialog": {"events": [{"resize": [10, 400]}]}})",
+         "launchDialog.events[0].resize: expected [width, height]"},
+        {R"({"launchDialog": {"events": [{"screenshot": ""}]}})", "events[0].screenshot"},
+        {R"({"launchDialog": {"events": [{"run": 3, "launch": true}]}})",
+         "launchDialog.events[0].run: the scenario has 1 run"},
     };
     for (const Case& c : cases) {
         std::string error;

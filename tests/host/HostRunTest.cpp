@@ -389,3 +389,37 @@ TEST(HostRun, MeshesAndOverlayReachTheClient)
     EXPECT_EQ(r.CountLines("probe: DropSurface"), 12u);
     EXPECT_FALSE(r.LogHas("probe: DropSurface (unknown)"));
 }
+
+TEST(HostRun, LaunchDialogBeforeEachRunForwardsTheTabToTheClient)
+{
+    HostRunOptions o;
+    o.name = "launch-dialog";
+    const std::string scenario = R"({"client": "Probe", "frames": 1, "runs": 2, )" +
+                                 ProbeConfig() + R"(,
+        "launchDialog": {"events": [
+            {"inspect": 1031}, {"click": 9038}, {"click": 1020}, {"pick": 1024, "entry": 0},
+            {"type": 1031, "text": "640"}, {"inspect": 1031}, {"run": 2, "log": "second"}]}})";
+    HostRunResult r = RunHostScenarioText(scenario, o);
+    ASSERT_TRUE(r.started) << r.error;
+    ASSERT_EQ(r.exitCode, 0) << Dump(r);
+    std::string missing;
+    EXPECT_TRUE(r.LogInOrder({"probe: clbkInitialise", "probe: VideoTabMessage 0x0110",
+                              "host: launch dialog made", "host: launch dialog shown before run 1",
+                              "host: dialog: control 1031: Edit \"1280\", enabled, visible",
+                              "host: dialog: cannot click control 9038: no such control",
+                              "host: dialog: click 1020",
+                              "host: dialog: control 1024 has no entry 0 (0 entries)",
+                              "host: dialog: type 1031 \"640\"",
+                              "host: dialog: control 1031: Edit \"640\", enabled, visible",
+                              "probe: CloseVideoTab", "host: launch dialog closed before run 1",
+                              "host: run 1 begins", "host: run 1 ends",
+                              "host: launch dialog shown before run 2", "scenario: second",
+                              "probe: CloseVideoTab", "host: run 2 begins", "host: exit status 0"},
+                             &missing))
+        << "missing in order: " << missing << "\n" << Dump(r);
+    // Made once and kept between runs; the probe stores nothing, so the host's size stands.
+    EXPECT_EQ(r.CountLines("host: launch dialog made"), 1u);
+    EXPECT_EQ(r.CountLines("probe: VideoTabMessage 0x0110"), 1u);
+    EXPECT_TRUE(r.LogHas("video settings fullscreen 0, device 0, mode 0, window 1280 x 720"));
+    EXPECT_FALSE(r.LogHas("host: message box")) << "the dialog is not a box for the watchdog";
+}
