@@ -2,6 +2,7 @@
 // Pure code.
 #include "celestial/BackgroundMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,4 +56,42 @@ int BackgroundDrawLevel(int views)
         if (views >= kLevelStart[level]) return level;
     }
     return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Which patches are drawn
+// ---------------------------------------------------------------------------------------------
+
+double HorizontalHalfFov(double aperture, double width, double height)
+{
+    if (!(height > 0.0)) return aperture;
+    return std::atan(std::tan(aperture) * width / height);
+}
+
+void ViewInBackground(const Matrix3d& r0, const Matrix3d& camera, double direction[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        direction[i] = 0;
+        for (int k = 0; k < 3; ++k) direction[i] += r0.m[i][k] * camera.m[k][2];
+    }
+}
+
+void BackgroundPatchCentre(int row, int rows, int j, int n, bool south, double centre[3])
+{
+    constexpr double kPi = 3.14159265358979323846;
+    const double lat = (row + 0.5) * (kPi / 2) / std::max(rows, 1);
+    const double lng = (j + 0.5) * 2 * kPi / std::max(n, 1) + kPi;
+    const double sign = south ? -1.0 : 1.0;
+    centre[0] = std::cos(lng) * std::cos(lat);
+    centre[1] = sign * std::sin(lat);
+    centre[2] = sign * std::sin(lng) * std::cos(lat);
+}
+
+bool BackgroundPatchNearView(const double centre[3], const double view[3], int rows,
+                             double halfFov)
+{
+    constexpr double kHalfDiagonal = 2.221441469079183;  // pi / sqrt 2
+    const double dot = centre[0] * view[0] + centre[1] * view[1] + centre[2] * view[2];
+    const double angle = std::acos(std::clamp(dot, -1.0, 1.0));
+    return angle - kHalfDiagonal / std::max(rows, 1) <= halfFov;
 }

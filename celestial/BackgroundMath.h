@@ -32,3 +32,26 @@ float BackgroundIntensity(double configured, int skyGlow);
 // 5 .. 8 whose base tiles it holds all of; 0 (nothing drawn) below 37 images. The patches of
 // levels below 5 are not patch rows, so a smaller set draws nothing.
 int BackgroundDrawLevel(int views);
+
+// ---------------------------------------------------------------------------------------------
+// Which patches are drawn
+// ---------------------------------------------------------------------------------------------
+
+// The horizontal half field of view (radians) of a camera whose vertical one is `aperture`.
+double HorizontalHalfFov(double aperture, double width, double height);
+
+// The camera's viewing direction in the background's mesh frame: the third column of
+// R0 x cameraRotation (the host's camera rotation, whose columns are right, up and forward in
+// the global frame).
+void ViewInBackground(const Matrix3d& r0, const Matrix3d& cameraRotation, double direction[3]);
+
+// The centre direction (mesh frame) of patch j of the n patches of row `row` of `rows` per
+// hemisphere: latitude (row + 0.5)(pi/2)/rows, longitude (j + 0.5) 2 pi / n + pi, the second
+// and third components negated in the southern hemisphere.
+void BackgroundPatchCentre(int row, int rows, int j, int n, bool south, double centre[3]);
+
+// False when the patch lies wholly outside the view: the angle between the view direction and
+// the patch centre, less the patch's half diagonal (pi / sqrt 2) / rows, exceeds the
+// horizontal half field of view.
+bool BackgroundPatchNearView(const double centre[3], const double view[3], int rows,
+                             double halfFov);

@@ -1,0 +1,151 @@
+// CelestialBackground.cpp: the background's program, its image set and its per-frame state.
+#include "celestial/CelestialBackground.h"
+
+#include "client/D3D11Helpers.h"
+#include "planet/PlanetFiles.h"
+#include "planet/PlanetTextures.h"
+#include "sdk/VandrelRecords.h"
+
+#include <cfloat>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kBackgroundFile = "CelBackground.fx";
+constexpr size_t kPathSize = 260;  // the host writes paths of at most MAX_PATH characters
+
+// The image name of the host's parameter 19: at most 255 characters and the terminator.
+std::string BackgroundName(Services& services)
+{
+    const auto* text = static_cast<const char*>(services.ConfigParam(CFGPRM_CSPHERETEXTURE));
+    if (text == nullptr) return {};
+    return std::string(text, strnlen(text, 256));
+}
+
+HRESULT CreateBackgroundSampler(ID3D11Device* device, ComPtr<ID3D11SamplerState>& sampler)
+{
+    D3D11_SAMPLER_DESC desc = {};
+    desc.Filter = D3D11_FILTER_MIN_MAG_MIP_LINEAR;
+    desc.AddressU = D3D11_TEXTURE_ADDRESS_CLAMP;
+    desc.AddressV = D3D11_TEXTURE_ADDRESS_CLAMP;
+    desc.AddressW = D3D11_TEXTURE_ADDRESS_CLAMP;
+    desc.MaxAnisotropy = 4;
+    desc.ComparisonFunc = D3D11_COMPARISON_ALWAYS;
+    desc.MaxLOD = FLT_MAX;
+    return device->CreateSamplerState(&desc, &sampler);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The program
+// ---------------------------------------------------------------------------------------------
+
+HRESULT CreateBackgroundEffect(Services& services, CelBackgroundEffect& effect)
+{
+    ID3D11Device* device = services.Device();
+    if (device == nullptr || services.Shared() == nullptr) return E_FAIL;
+    HRESULT first = S_OK;
+    const auto keep = [&first](HRESULT hr) {
+        if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+    };
+    ComPtr<ID3D11InputLayout> noLayout;  // the planet layout is the planet effect's
+    keep(services.VertexShader(kBackgroundFile, "VS_CelBackground", nullptr, 0,
+                               effect.vertexShader, noLayout));
+    keep(services.PixelShader(kBackgroundFile, "PS_CelBackground", effect.pixelShader));
+    keep(CreateDynamicBuffer(device, D3D11_BIND_CONSTANT_BUFFER, 64, effect.matrixBuffer));
+    keep(CreateDynamicBuffer(device, D3D11_BIND_CONSTANT_BUFFER, 16, effect.colourBuffer));
+    keep(CreateBackgroundSampler(device, effect.sampler));
+    return first;
+}
+
+void ReleaseBackgroundEffect(CelBackgroundEffect& effect)
+{
+    effect.sampler.Reset();
+    effect.colourBuffer.Reset();
+    effect.matrixBuffer.Reset();
+    effect.pixelShader.Reset();
+    effect.vertexShader.Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction and destruction
+// ---------------------------------------------------------------------------------------------
+
+CelestialBackground::CelestialBackground(Services& services) : services(services)
+{
+    if (FAILED(CreateBackgroundEffect(services, effect))) {
+        services.WriteLog("Corvane: the background effect could not be made, it is not drawn");
+    }
+    const std::string name = BackgroundName(services);
+    if (name.empty()) return;
+    enabled = true;
+    const auto* configured = static_cast<const double*>(services.ConfigParam(CFGPRM_CSPHEREINTENS));
+    intensity = configured ? float(*configured) : 0.0f;
+    LoadImages(name);
+
+    world = D3DXMATRIX::Identity();
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) world.m[i][j] = float(kBackgroundRadius * orientation.m[i][j]);
+    }
+}
+
+CelestialBackground::~CelestialBackground()
+{
+    tiles.clear();
+    ReleaseBackgroundEffect(effect);
+}
+
+void CelestialBackground::LoadImages(const std::string& name)
+{
+    tiles.assign(kBaseTileCount, nullptr);
+    // A name that does not fit the name buffer means there is no such file: a cut name could
+    // name another file.
+    char file[kPlanetFileNameBuffer] = {};
+    char path[kPathSize] = {};
+    if (!ComposePlanetFileName(name.c_str(), ".tex", file, sizeof file) ||
+        !services.TexturePath(file, path, sizeof path) || services.Device() == nullptr) {
+        imagesRead = 0;
+        drawLevel = 0;
+        return;
+    }
+    ID3D11ShaderResourceView* views[kBaseTileCount] = {};
+    imagesRead = LoadTextureArchive(services.Device(), path, kBaseTileCount, views);
+    if (imagesRead > 0 && imagesRead < kBaseTileCount) level = LoweredBaseLevel(8, imagesRead);
+    const int kept = imagesRead > 0 ? LevelStart[level] : 0;
+    for (int i = 0; i < imagesRead; ++i) {
+        if (i < kept) {
+            tiles[size_t(i)].Attach(views[i]);
+        } else if (views[i] != nullptr) {
+            views[i]->Release();
+        }
+    }
+    drawLevel = BackgroundDrawLevel(kept);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per frame
+// ---------------------------------------------------------------------------------------------
+
+void CelestialBackground::Update(const Matrix3d& cameraRotation, double aperture, double width,
+                                 double height, int skyGlow)
+{
+    if (!enabled) return;
+    currentIntensity = BackgroundIntensity(intensity, skyGlow);
+    if (currentIntensity == 0.0f) return;
+    halfFov = HorizontalHalfFov(aperture, width, height);
+    ViewInBackground(orientation, cameraRotation, view);
+}
+
+size_t CelestialBackground::ViewsKept() const
+{
+    size_t n = 0;
+    for (const auto& view : tiles) n += view ? 1 : 0;
+    return n;
+}
+
+ID3D11ShaderResourceView* CelestialBackground::TileView(int tile) const
+{
+    if (tile < 0 || size_t(tile) >= tiles.size()) return nullptr;
+    return tiles[size_t(tile)].Get();
+}
