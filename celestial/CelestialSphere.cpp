@@ -24,7 +24,8 @@ HRESULT MakeVertexBuffer(ID3D11Device* device, const std::vector<StarVertex>& ve
 StarDisplayParams HostStarParams(Services& services)
 {
     StarDisplayParams params;
-    const auto* host = static_cast<const StarRenderPrm*>(services.ConfigParam(CFGPRM_STARRENDERPRM));
+    const auto* host =
+        static_cast<const StarRenderPrm*>(services.ConfigParam(CFGPRM_STARRENDERPRM));
     if (host != nullptr) {
         params.brightest = host->mag_hi;
         params.limit = host->mag_lo;

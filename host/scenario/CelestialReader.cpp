@@ -68,7 +68,8 @@ bool ReadLabel(JsonReader& r, const Json& j, CelestialLabelSpec& label, const st
 bool ReadMarker(JsonReader& r, const Json& j, CelestialMarkerSpec& marker, const std::string& at)
 {
     int flag = 0;
-    if (!r.Keys(j, at, {"name", "colour", "shape", "size", "distfac", "flag", "active", "labels"}) ||
+    if (!r.Keys(j, at,
+                {"name", "colour", "shape", "size", "distfac", "flag", "active", "labels"}) ||
         !r.String(j, "name", marker.name, at) ||
         !r.Integer(j, "colour", marker.colour, at, 0, 5) ||
         !r.Integer(j, "shape", marker.shape, at, 0, 6) || !r.Number(j, "size", marker.size, at) ||

@@ -347,7 +347,8 @@ struct ConstellationLineSpec {
 };
 
 struct CelestialLabelSpec {
-    double lng = 0, lat = 0;  // radians; the direction is (cos lat cos lng, sin lat, cos lat sin lng)
+    // Radians; the direction is (cos lat cos lng, sin lat, cos lat sin lng).
+    double lng = 0, lat = 0;
     std::string label[2];     // either may be empty (none)
 };
 

@@ -34,7 +34,8 @@ double Median(std::vector<double> v)
 int main()
 {
     {
-        const std::vector<uint8_t> bytes = celgen::StarFile(celgen::MakeSkyStars(100000, 20260101u));
+        const std::vector<uint8_t> bytes =
+            celgen::StarFile(celgen::MakeSkyStars(100000, 20260101u));
         std::ofstream out("BenchStar.bin", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }

@@ -24,7 +24,8 @@ protected:
     {
         for (const celgen::OutputFile& f : celgen::MakeStarFixtures()) {
             std::ofstream out(f.name, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
+            out.write(reinterpret_cast<const char*>(f.bytes.data()),
+                      std::streamsize(f.bytes.size()));
         }
     }
 
