@@ -222,7 +222,10 @@ unsigned TestServices::ConstellationLines(unsigned maxCount, ConstellationLine* 
 {
     const size_t available = constellations.size() / 4;
     const size_t written = std::min<size_t>(available, lines ? maxCount : 0);
-    if (written > 0) std::memcpy(static_cast<void*>(lines), constellations.data(), written * sizeof(ConstellationLine));
+    if (written > 0) {
+        std::memcpy(static_cast<void*>(lines), constellations.data(),
+                    written * sizeof(ConstellationLine));
+    }
     return constellationAnswer >= 0 ? unsigned(constellationAnswer) : unsigned(written);
 }
 
