@@ -1,7 +1,9 @@
 // CelestialBackground.cpp: the background's program, its image set and its per-frame state.
 #include "celestial/CelestialBackground.h"
 
+#include "celestial/CelSphereEffect.h"
 #include "client/D3D11Helpers.h"
+#include "client/MathHelpers.h"
 #include "planet/PlanetFiles.h"
 #include "planet/PlanetTextures.h"
 #include "sdk/VandrelRecords.h"
@@ -148,4 +150,66 @@ ID3D11ShaderResourceView* CelestialBackground::TileView(int tile) const
 {
     if (tile < 0 || size_t(tile) >= tiles.size()) return nullptr;
     return tiles[size_t(tile)].Get();
+}
+
+int CelestialBackground::Render(const BackgroundPass& pass)
+{
+    ID3D11DeviceContext* context = services.Context();
+    if (!enabled || drawLevel == 0 || currentIntensity == 0.0f || context == nullptr ||
+        !effect.Complete() || pass.planetLayout == nullptr || pass.rows == nullptr) {
+        return 0;
+    }
+    constexpr double kPi = 3.14159265358979323846;
+    const float colour[4] = {currentIntensity, currentIntensity, currentIntensity,
+                             currentIntensity};
+    WriteConstants(context, effect.colourBuffer.Get(), colour, sizeof(colour));
+    context->IASetInputLayout(pass.planetLayout);
+    context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    context->VSSetShader(effect.vertexShader.Get(), nullptr, 0);
+    context->GSSetShader(nullptr, nullptr, 0);
+    context->PSSetShader(effect.pixelShader.Get(), nullptr, 0);
+    ID3D11Buffer* matrix = effect.matrixBuffer.Get();
+    context->VSSetConstantBuffers(0, 1, &matrix);
+    ID3D11Buffer* colourBuffer = effect.colourBuffer.Get();
+    context->PSSetConstantBuffers(1, 1, &colourBuffer);
+    ID3D11SamplerState* sampler = effect.sampler.Get();
+    context->PSSetSamplers(0, 1, &sampler);
+
+    // The images of the draw level follow its first base tile: the northern rows from the pole
+    // to the equator, then the southern ones.
+    int tile = LevelStart[drawLevel - 1];
+    int drawn = 0;
+    for (int h = 0; h < 2; ++h) {
+        const bool south = h == 1;
+        const D3DXMATRIX drawWorld = south ? pass.southernRotation * world : world;
+        for (int row = pass.rowCount - 1; row >= 0; --row) {
+            const BackgroundPatchRow& r = pass.rows[row];
+            for (int j = 0; j < r.patches; ++j, ++tile) {
+                double centre[3];
+                BackgroundPatchCentre(row, pass.rowCount, j, r.patches, south, centre);
+                if (!BackgroundPatchNearView(centre, view, pass.rowCount, halfFov)) continue;
+                const D3DXMATRIX patchWorld =
+                    RotationY(float(j * 2.0 * kPi / r.patches + kPi)) * drawWorld;
+                D3DXVECTOR3 sphere;
+                D3DXVec3TransformCoord(&sphere, &r.centre, &patchWorld);
+                if (pass.sphereInView != nullptr &&
+                    !pass.sphereInView(pass.sphereContext, sphere,
+                                       float(kBackgroundRadius) * r.radius)) {
+                    continue;
+                }
+                ID3D11ShaderResourceView* image = TileView(tile);
+                if (image == nullptr || r.vertices == nullptr || r.indices == nullptr) continue;
+                const D3DXMATRIX transform = patchWorld * pass.viewProjection;
+                WriteConstants(context, effect.matrixBuffer.Get(), &transform, sizeof(transform));
+                context->PSSetShaderResources(0, 1, &image);
+                const UINT stride = 40, offset = 0;
+                ID3D11Buffer* vertices = r.vertices;
+                context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+                context->IASetIndexBuffer(r.indices, DXGI_FORMAT_R16_UINT, 0);
+                context->DrawIndexed(r.indexCount, 0, 0);
+                ++drawn;
+            }
+        }
+    }
+    return drawn;
 }

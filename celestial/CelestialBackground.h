@@ -36,6 +36,31 @@ struct CelBackgroundEffect {
 HRESULT CreateBackgroundEffect(Services& services, CelBackgroundEffect& effect);
 void ReleaseBackgroundEffect(CelBackgroundEffect& effect);
 
+// One row of patches of a level, as the planet patch geometry gives it: the row's template
+// (planet-layout vertices, 16-bit indices) and its bounding sphere in the template's frame.
+struct BackgroundPatchRow {
+    ID3D11Buffer* vertices = nullptr;  // stride 40
+    ID3D11Buffer* indices = nullptr;   // R16
+    UINT indexCount = 0;
+    D3DXVECTOR3 centre;  // bounding sphere of the template, unit sphere frame
+    float radius = 0;
+    int patches = 0;     // in the row
+};
+
+// What one frame's background draw takes: the view-projection, the planet layout, the rows of
+// the level drawn (from the equator, row 0, to the pole), the rotation of the southern
+// hemisphere, and the scene's sphere-in-view test.
+struct BackgroundPass {
+    D3DXMATRIX viewProjection;
+    ID3D11InputLayout* planetLayout = nullptr;
+    const BackgroundPatchRow* rows = nullptr;
+    int rowCount = 0;
+    D3DXMATRIX southernRotation;
+    // Centre relative to the camera (m) and radius (m): may the sphere be seen?
+    bool (*sphereInView)(const void* context, const D3DXVECTOR3& centre, float radius) = nullptr;
+    const void* sphereContext = nullptr;
+};
+
 class CelestialBackground {
 public:
     explicit CelestialBackground(Services& services);
@@ -47,6 +72,12 @@ public:
     // the camera's view direction and horizontal half field of view in the background frame.
     void Update(const Matrix3d& cameraRotation, double aperture, double width, double height,
                 int skyGlow);
+
+    // The thread that renders: the patches of the draw level that may be seen, each with its
+    // tile's image, scaled by the frame's intensity. The blend (alpha) and rasterizer (front
+    // faces culled: the sphere is seen from inside) states and depth off are the caller's.
+    // Answers the patches drawn.
+    int Render(const BackgroundPass& pass);
 
     // --- what was loaded --------------------------------------------------------------------
     bool Enabled() const { return enabled; }
