@@ -14,7 +14,6 @@
 namespace {
 
 constexpr const char* kBackgroundFile = "CelBackground.fx";
-constexpr size_t kPathSize = 260;  // the host writes paths of at most MAX_PATH characters
 
 // The image name of the host's parameter 19: at most 255 characters and the terminator.
 std::string BackgroundName(Services& services)
@@ -104,15 +103,15 @@ void CelestialBackground::LoadImages(const std::string& name)
     // A name that does not fit the name buffer means there is no such file: a cut name could
     // name another file.
     char file[kPlanetFileNameBuffer] = {};
-    char path[kPathSize] = {};
+    std::string path;
     if (!ComposePlanetFileName(name.c_str(), ".tex", file, sizeof file) ||
-        !services.TexturePath(file, path, sizeof path) || services.Device() == nullptr) {
+        !services.TexturePath(file, path) || services.Device() == nullptr) {
         imagesRead = 0;
         drawLevel = 0;
         return;
     }
     ID3D11ShaderResourceView* views[kBaseTileCount] = {};
-    imagesRead = LoadTextureArchive(services.Device(), path, kBaseTileCount, views);
+    imagesRead = LoadTextureArchive(services.Device(), path.c_str(), kBaseTileCount, views);
     if (imagesRead > 0 && imagesRead < kBaseTileCount) level = LoweredBaseLevel(8, imagesRead);
     const int kept = imagesRead > 0 ? LevelStart[level] : 0;
     for (int i = 0; i < imagesRead; ++i) {

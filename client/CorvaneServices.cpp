@@ -94,17 +94,18 @@ const void* CorvaneServices::ConfigParam(int number) { return client.GetConfigPa
 
 SURFHANDLE CorvaneServices::MfdSurface(int index) { return client.GetMFDSurface(index); }
 
-bool CorvaneServices::TexturePath(const char* name, char* path, size_t size)
+bool CorvaneServices::TexturePath(const char* name, std::string& path)
 {
-    if (path == nullptr || size == 0) return false;
-    path[0] = '\0';
-    // The host writes up to MAX_PATH characters.
-    char full[MAX_PATH + 1] = {};
-    if (name == nullptr || !client.TexturePath(name, full)) return false;
-    const size_t length = strnlen(full, MAX_PATH);
-    if (length >= size) return false;
-    std::memcpy(path, full, length + 1);
+    char full[MAX_PATH] = {};
+    if (!name || !client.TexturePath(name, full)) return false;
+    full[MAX_PATH - 1] = '\0';
+    path = full;
     return true;
+}
+
+bool CorvaneServices::ObjectParam(OBJHANDLE object, int number, void* value)
+{
+    return value != nullptr && vdxGetObjectParam(object, number, value);
 }
 
 unsigned CorvaneServices::ConstellationLines(unsigned maxCount, ConstellationLine* lines)

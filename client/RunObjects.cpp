@@ -5,6 +5,7 @@
 #include "client/Corvane.h"
 #include "client/CorvaneServices.h"
 #include "client/VisualClasses.h"
+#include "planet/TileLoader.h"
 #include "scene/Scene.h"
 #include "sdk/VandrelAPI.h"
 #include "surface/PanelRenderer.h"
@@ -45,6 +46,11 @@ bool RunObjects::Build(HWND window)
     }
 
     visualClasses->CreateEffects(*textureManager);
+    TileLoaderSettings tiles;
+    tiles.device = services.Device();
+    tiles.frequencyHz = services.Items().tileLoadingFrequency;
+    tiles.log = [this](const char* line) { services.WriteLog(line); };
+    CreateTileNodePool(tiles);
     scene->CreateResources();
     if (config.settings.threaded) {
         services.WriteLog("Corvane: \"Threading\" is 1, but frames are drawn on the host's thread");
@@ -65,6 +71,7 @@ bool RunObjects::Build(HWND window)
 void RunObjects::Release()
 {
     if (visualClasses && textureManager) visualClasses->ReleaseEffects(*textureManager);
+    DestroyTileNodePool();
     services.NoteHudSurface(nullptr);
 
     gShared = nullptr;

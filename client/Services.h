@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct ConstellationLine;  // celestial/CelestialGeometry.h: lng1, lat1, lng2, lat2 (rad)
 
@@ -69,9 +70,12 @@ public:
     virtual const void* ConfigParam(int number) = 0;
     // The host's MFD display `index` (0 .. 10) as a surface; none when it is not open.
     virtual SURFHANDLE MfdSurface(int index) = 0;
-    // The full path of "Textures\" + name written to path[0 .. size), as the host resolves
-    // it; false when the host finds no such file or the path does not fit.
-    virtual bool TexturePath(const char* name, char* path, size_t size) = 0;
+    // The full path of the texture file `name` as the host finds it; false (path untouched)
+    // when the host has no such file.
+    virtual bool TexturePath(const char* name, std::string& path) = 0;
+    // The host object's numbered parameter, written through value in the type the number
+    // fixes; false (value untouched) for an unknown number or object.
+    virtual bool ObjectParam(OBJHANDLE object, int number, void* value) = 0;
     // The host's constellation lines: it writes at most maxCount records and answers how
     // many it wrote (an answer the caller must not trust beyond maxCount).
     virtual unsigned ConstellationLines(unsigned maxCount, ConstellationLine* lines) = 0;

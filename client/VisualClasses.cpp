@@ -5,8 +5,9 @@
 #include "celestial/CelestialPass.h"
 #include "celestial/vStar.h"
 #include "client/Services.h"
+#include "planet/TileManager.h"
+#include "planet/vPlanet.h"
 #include "scene/BillBoardEffect.h"
-#include "scene/vPlainBody.h"
 #include "sdk/VandrelAPI.h"
 #include "sketchpad/D3D11Pad.h"
 #include "sketchpad/D3D11Text.h"
@@ -46,9 +47,18 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
     const HRESULT sun = CreateBillBoardEffect(services, textures, *billBoard);
     gBillBoard = billBoard.get();
 
+    // The planet effects and the patch templates of levels 1 to 14.
+    tileGlobals = std::make_unique<TileGlobals>();
+    const HRESULT tiles = TileManager::GlobalInit(services, *tileGlobals);
+    if (FAILED(tiles)) {
+        services.WriteLog("Corvane: the planet effects could not all be made, planets may not "
+                          "draw");
+    }
+
     if (FAILED(pad)) return pad;
     if (FAILED(text)) return text;
-    return FAILED(sphere) ? sphere : sun;
+    if (FAILED(sphere)) return sphere;
+    return FAILED(sun) ? sun : tiles;
 }
 
 void VisualClasses::ReleaseEffects(TextureManager& textures)
@@ -61,6 +71,10 @@ void VisualClasses::ReleaseEffects(TextureManager& textures)
         gBillBoard = nullptr;
         ReleaseBillBoardEffect(textures, *billBoard);
         billBoard.reset();
+    }
+    if (tileGlobals) {
+        TileManager::GlobalExit(*tileGlobals);
+        tileGlobals.reset();
     }
     if (padEffect) {
         D3D11Pad::GlobalExit();
@@ -79,7 +93,7 @@ void VisualClasses::ReleaseEffects(TextureManager& textures)
 
 std::unique_ptr<vObject> VisualClasses::MakeBody(OBJHANDLE body)
 {
-    if (vdxGetObjectType(body) == OBJTP_PLANET) return std::make_unique<vPlainBody>(body, services);
+    if (vdxGetObjectType(body) == OBJTP_PLANET) return std::make_unique<vPlanet>(body, services);
     return std::make_unique<vStar>(body, services);
 }
 

@@ -1,8 +1,9 @@
 // VisualClasses.h: every visual class of the client in one place: which visual a host body
-// gets, and the process-wide effects of the visual classes (the billboard program of the Sun,
-// the dots and the flames; the CelSphere program of the stars and grids; the GPU sketchpad's
-// and the text renderer's effects), made and released in the scene's order, and the sky the
-// scene draws behind everything. A new visual class is added here.
+// gets (the star its vStar, planets and moons their vPlanet), the process-wide effects of the
+// visual classes (the billboard program of the Sun, the dots and the flames; the CelSphere
+// program of the stars and grids; the tile managers' planet effects and patch templates; the
+// GPU sketchpad's and the text renderer's effects), made and released in the scene's order,
+// and the sky the scene draws behind everything. A new visual class is added here.
 //
 // One per render window, owned by the RunObjects; host thread only.
 #pragma once
@@ -19,6 +20,7 @@ struct BillBoardEffect;
 struct CelSphereEffect;
 struct PadEffect;
 struct TextEffect;
+struct TileGlobals;
 
 class VisualClasses final : public VisualFactory {
 public:
@@ -44,4 +46,5 @@ private:
     std::unique_ptr<CelSphereEffect> celSphere;
     std::unique_ptr<PadEffect> padEffect;
     std::unique_ptr<TextEffect> textEffect;
+    std::unique_ptr<TileGlobals> tileGlobals;
 };

@@ -213,6 +213,7 @@ void Scene::RenderPass2()
     if (shared && shared->rasterSolidCullBack) {
         context->RSSetState(shared->rasterSolidCullBack.Get());
     }
+    planetLight = nullptr;
     DrawBodies();
 }
 

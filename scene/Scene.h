@@ -13,6 +13,7 @@
 #include "scene/DebugText.h"
 #include "scene/DrawList.h"
 #include "scene/LocalLights.h"
+#include "scene/PlanetLighting.h"
 #include "sdk/VandrelTypes.h"
 
 #include <memory>
@@ -88,6 +89,10 @@ public:
     const char* DebugText() const { return debugText; }
     unsigned LocalLightCount() const { return localLightCount; }
     const LocalLightRecord* LocalLightRecords() const { return lights.data(); }
+    // The lighting block of the planet that lights the meshes this frame (the camera's planet
+    // while its fog applies); none until a planet sets it in the frame's drawing.
+    const PlanetLighting* PlanetLight() const { return planetLight; }
+    void SetPlanetLight(const PlanetLighting* light) { planetLight = light; }
 
 private:
     void UpdateBodies();
@@ -127,6 +132,7 @@ private:
     unsigned localLightCount = 0;
     unsigned maxLocalLights = 0;
     bool localLightsEnabled = false;
+    const PlanetLighting* planetLight = nullptr;  // a visual's, borrowed for one frame
 };
 
 // The scene of the current render window, none between render windows (set by its owner).

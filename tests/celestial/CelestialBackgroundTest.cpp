@@ -66,7 +66,6 @@ protected:
     void SetUp() override
     {
         ASSERT_HRESULT_SUCCEEDED(services.Create(64, 64));
-        services.texturesDir = "Textures";
         services.configParams[CFGPRM_CSPHERETEXTURE] = name;
         services.configParams[CFGPRM_CSPHEREINTENS] = &configuredIntensity;
     }

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace corvane::test {
 
@@ -199,23 +198,26 @@ std::vector<uint32_t> TestServices::Read(const Canvas& canvas)
     return ReadPixels(device.Get(), context.Get(), canvas.texture.Get());
 }
 
+bool TestServices::TexturePath(const char* name, std::string& path)
+{
+    if (!name || !*name) return false;
+    const std::string relative = std::string("Textures\\") + name;
+    const DWORD attributes = GetFileAttributesA(relative.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    char full[MAX_PATH] = {};
+    const DWORD length = GetFullPathNameA(relative.c_str(), MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH) return false;
+    path = full;
+    return true;
+}
+
 bool TestServices::LogHas(const std::string& text) const
 {
     for (const std::string& line : log) {
         if (line.find(text) != std::string::npos) return true;
     }
     return false;
-}
-
-bool TestServices::TexturePath(const char* name, char* path, size_t size)
-{
-    if (path == nullptr || size == 0) return false;
-    path[0] = '\0';
-    if (name == nullptr || texturesDir.empty()) return false;
-    const std::string full = texturesDir + "\\" + name;
-    if (!std::ifstream(full, std::ios::binary) || full.size() >= size) return false;
-    std::memcpy(path, full.c_str(), full.size() + 1);
-    return true;
 }
 
 unsigned TestServices::ConstellationLines(unsigned maxCount, ConstellationLine* lines)

@@ -85,13 +85,15 @@ public:
     {
         return index >= 0 && index < 11 ? mfds[index] : nullptr;
     }
+    // "Textures\" + name under the test's working folder, when that file exists.
+    bool TexturePath(const char* name, std::string& path) override;
+    // The host has no objects: no parameters.
+    bool ObjectParam(OBJHANDLE, int, void*) override { return false; }
     void WriteLog(const char* text) override { log.emplace_back(text); }
     void SplashMessage(const char* text, uint32_t kind) override
     {
         splash.emplace_back(text, kind);
     }
-    // Files of texturesDir, when one is given.
-    bool TexturePath(const char* name, char* path, size_t size) override;
     // The lines of `constellations`, as many as fit; `constellationAnswer`, when set, is
     // answered instead of the count written (a host that claims more than it wrote).
     unsigned ConstellationLines(unsigned maxCount, ConstellationLine* lines) override;
@@ -111,7 +113,6 @@ public:
     ConfigItems items;
     SURFHANDLE mfds[11] = {};
     bool twoThreaded = false;
-    std::string texturesDir;
     std::vector<float> constellations;  // four floats a line
     long long constellationAnswer = -1;
     const void* configParams[32] = {};  // by number; none unless a test sets it
