@@ -47,6 +47,16 @@ struct View {
     Vec up = {0, 1, 0};
     double aperture = 20.0;  // degrees, half the vertical field of view
 
+    // A direction given in the camera's frame (x right, y up, z forward) in the global one.
+    Vec ToGlobal(Vec c) const
+    {
+        const Vec z = Unit(forward);
+        const Vec x = Unit(Cross(up, z));
+        const Vec y = Cross(z, x);
+        return {c.x * x.x + c.y * y.x + c.z * z.x, c.x * x.y + c.y * y.y + c.z * z.y,
+                c.x * x.z + c.y * y.z + c.z * z.z};
+    }
+
     bool Project(Vec d, double& px, double& py) const
     {
         const Vec z = Unit(forward);
@@ -67,12 +77,13 @@ struct TestStar {
     float magnitude;
 };
 
-// A catalogue of the stars (sorted by magnitude) in the private runtime's working folder.
-void WriteCatalogue(const std::vector<TestStar>& stars)
+// A catalogue of the stars (sorted by magnitude, directions in the frame of `view`) in the
+// private runtime's working folder.
+void WriteCatalogue(const std::vector<TestStar>& stars, const View& view = View())
 {
     std::vector<uint8_t> bytes;
     for (const TestStar& s : stars) {
-        const Vec d = Unit(s.direction);
+        const Vec d = Unit(view.ToGlobal(s.direction));
         celgen::PutStarRecord(bytes, float(std::atan2(d.y, d.x)), float(std::asin(d.z)),
                               s.magnitude);
     }
@@ -159,9 +170,12 @@ TEST(CelestialRun, StarsLandOnTheirPixelsWithTheirBrightness)
 
 TEST(CelestialRun, ALitSkyHidesTheFaintStars)
 {
-    WriteCatalogue(kStars);
-    // Under the Sun at the surface of a planet whose sky is (0.1, 0.1, 0.1): index 38 of the
-    // sky cut keeps the stars of level 39 and above.
+    // Under the Sun at the surface of a planet whose sky is (0.1, 0.1, 0.1), looking straight
+    // up (towards the Sun, which is not drawn without "star.dds"): index 38 of the sky cut
+    // keeps the stars of level 39 and above.
+    View view;
+    view.forward = {-1, 0, 0};
+    WriteCatalogue(kStars, view);
     const double radius = 6.371e6;
     const std::string planet = R"("bodies": [{"name": "Sun", "type": "star"},
         {"name": "Terra", "position": [1.5e11, 0, 0], "radius": 6.371e6,
@@ -170,17 +184,16 @@ TEST(CelestialRun, ALitSkyHidesTheFaintStars)
     std::ostringstream camera;
     camera.precision(17);
     camera << R"("camera": {"position": [)" << 1.5e11 - radius - 1 << R"(, 0, 0],
-        "direction": [0, 0, 1], "up": [0, 1, 0], "proxy": "Terra"})";
+        "direction": [-1, 0, 0], "up": [0, 1, 0], "proxy": "Terra"})";
     const HostRunResult run = RunSky("lit_sky", planet + camera.str());
     const Image image = Shot(run, 0);
     ASSERT_EQ(image.width, unsigned(kWidth));
     const uint32_t sky = image.Rgb(2, 2);
     EXPECT_NEAR(Channel(sky, 16), 25, 2) << "the sky colour, about 0.1";
 
-    const View view;
     for (const TestStar& s : kStars) {
         double px, py;
-        ASSERT_TRUE(view.Project(s.direction, px, py));
+        ASSERT_TRUE(view.Project(view.ToGlobal(s.direction), px, py));
         const uint32_t c = BrightestNear(image, px, py, 1);
         const bool shown = Brightness(s.magnitude) * 128 >= 39;
         if (shown) {
