@@ -149,6 +149,13 @@ TEST(Background, OrientationIntensityAndLevel)
     }
     // The mesh pole (the galactic pole) is 60.18 degrees from the host's y axis.
     EXPECT_NEAR(r.m[1][1], std::cos(60.18 * kPi / 180), 1e-12);
+    // C B A, computed apart from the code under test.
+    const double expected[3][3] = {{-0.0551, -0.0967, -0.9938},
+                                   {-0.8676, 0.4973, -0.0003},
+                                   {0.4942, 0.8622, -0.1113}};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(r.m[i][j], expected[i][j], 1e-4) << i << j;
+    }
 
     EXPECT_FLOAT_EQ(BackgroundIntensity(0.5, 0), 0.5f);
     EXPECT_NEAR(BackgroundIntensity(0.5, 20), 0.5 * std::exp(-1.0), 1e-7);

@@ -2,13 +2,18 @@
 // screenshots: stars of known direction and magnitude on their pixels with their brightness,
 // the same stars seen from inside a lit atmosphere (the faint ones gone), the 0 degree
 // circles of the unrotated and the rotated (equatorial) frame where those frames put them,
-// and the host's constellation lines (from the scenario and from its line file) between the
-// points they name.
+// the host's constellation lines (from the scenario and from its line file) between the
+// points they name, and the background image set drawn on the planet patches where its
+// orientation puts each tile, scaled by the intensity.
+#include "celestial/BackgroundMath.h"
+#include "planet/TileGeometry.h"
+#include "platform/dds/DdsWriter.h"
 #include "tests/support/CorvaneRun.h"
 #include "tests/support/PngImage.h"
 #include "tools/celgen/SkyGen.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cmath>
@@ -279,4 +284,65 @@ TEST(CelestialRun, TheHostsConstellationLinesBetweenTheirPoints)
         EXPECT_NEAR(Channel(c, 8), 76, 3) << "line at latitude " << lat;    // 0.3
         EXPECT_NEAR(Channel(c, 0), 51, 3) << "line at latitude " << lat;    // 0.2
     }
+}
+
+TEST(CelestialRun, BackgroundTilesWhereTheOrientationPutsThem)
+{
+    WriteCatalogue({});
+    // A set of solid images: purple, but red for the level-8 tile of the patch in row 3, column
+    // 5 of the northern hemisphere, and blue for the one beside it (column 6).
+    const int rows = RowsPerHemisphere(8), n = PatchesInRow(8, 3);
+    int first = 137;  // level 8's first tile: the northern rows from the pole down
+    for (int r = rows - 1; r > 3; --r) first += PatchesInRow(8, r);
+    const int red = first + 5, blue = first + 6;
+    std::string archive;
+    for (int i = 0; i < 501; ++i) {
+        dds::Rgba8Image image;
+        image.width = image.height = 8;
+        const uint8_t rgba[4] = {uint8_t(i == red ? 255 : i == blue ? 0 : 128), 0,
+                                 uint8_t(i == blue ? 255 : i == red ? 0 : 128), 255};
+        for (int p = 0; p < 64; ++p) image.pixels.insert(image.pixels.end(), rgba, rgba + 4);
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(dds::MakeDdsFile(dds::DdsLayout::BC1, image, 1, false, file));
+        archive.append(file.begin(), file.end());
+    }
+    CreateDirectoryA((PrivateRuntime() + "\\Textures").c_str(), nullptr);
+    ASSERT_TRUE(WriteRuntimeFile("Textures\\TestSky.tex", archive));
+
+    // Look at the red patch's centre: its mesh direction turned by the orientation (row
+    // vectors: global = mesh x R0).
+    const Matrix3d r0 = BackgroundOrientation();
+    const auto global = [&](int j) {
+        double c[3];
+        BackgroundPatchCentre(3, rows, j, n, false, c);
+        return Vec{c[0] * r0.m[0][0] + c[1] * r0.m[1][0] + c[2] * r0.m[2][0],
+                   c[0] * r0.m[0][1] + c[1] * r0.m[1][1] + c[2] * r0.m[2][1],
+                   c[0] * r0.m[0][2] + c[1] * r0.m[1][2] + c[2] * r0.m[2][2]};
+    };
+    View view;
+    view.forward = global(5);
+    view.up = {0, 1, 0};
+    std::ostringstream keys;
+    keys.precision(17);
+    keys << R"("config": {"backgroundImage": "TestSky", "backgroundIntensity": 0.8},
+        "camera": {"position": [1.5e11, 0, 0], "direction": [)"
+         << view.forward.x << ", " << view.forward.y << ", " << view.forward.z << "]}";
+    const HostRunResult run = RunSky("background", keys.str());
+    const Image image = Shot(run, 0);
+    ASSERT_EQ(image.width, unsigned(kWidth));
+
+    // Alpha-blended over the black sky: colour x I with alpha I.
+    const double scale = 0.8 * 0.8;
+    const uint32_t centre = image.Rgb(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(Channel(centre, 16), 255 * scale, 4) << "the red tile at the centre";
+    EXPECT_NEAR(Channel(centre, 0), 0, 4);
+    double px, py;
+    ASSERT_TRUE(view.Project(global(6), px, py)) << "the next patch is in view";
+    const uint32_t next = image.Rgb(unsigned(px), unsigned(py));
+    EXPECT_NEAR(Channel(next, 0), 255 * scale, 4) << "the blue tile beside it";
+    EXPECT_NEAR(Channel(next, 16), 0, 4);
+    ASSERT_TRUE(view.Project(global(4), px, py));
+    const uint32_t before = image.Rgb(unsigned(px), unsigned(py));
+    EXPECT_NEAR(Channel(before, 16), 128 * scale, 4) << "a purple tile on the other side";
+    EXPECT_NEAR(Channel(before, 0), 128 * scale, 4);
 }
