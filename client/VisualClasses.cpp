@@ -1,6 +1,8 @@
 // VisualClasses.cpp: the visuals of host bodies and the effects of the visual classes.
 #include "client/VisualClasses.h"
 
+#include "celestial/CelSphereEffect.h"
+#include "celestial/CelestialPass.h"
 #include "celestial/vStar.h"
 #include "client/Services.h"
 #include "mesh/MeshEffects.h"
@@ -42,6 +44,13 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
     gMeshEffects = meshEffects.get();
     if (FAILED(meshes)) services.WriteLog("Corvane: a mesh effect could not be made");
 
+    if (!celSphere) celSphere = std::make_unique<CelSphereEffect>();
+    const HRESULT sphere = CreateCelSphereEffect(services, *celSphere);
+    gCelSphere = celSphere.get();
+    if (FAILED(sphere)) {
+        services.WriteLog("Corvane: the CelSphere effect could not be made, stars are not drawn");
+    }
+
     billBoard = std::make_unique<BillBoardEffect>();
     const HRESULT sun = CreateBillBoardEffect(services, textures, *billBoard);
     gBillBoard = billBoard.get();
@@ -56,6 +65,7 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
 
     if (FAILED(pad)) return pad;
     if (FAILED(text)) return text;
+    if (FAILED(sphere)) return sphere;
     return FAILED(sun) ? sun : tiles;
 }
 
@@ -65,6 +75,10 @@ void VisualClasses::ReleaseEffects(TextureManager& textures)
         gMeshEffects = nullptr;
         ReleaseMeshEffects(*meshEffects);
         meshEffects.reset();
+    }
+    if (celSphere) {
+        gCelSphere = nullptr;
+        ReleaseCelSphereEffect(*celSphere);
     }
     if (billBoard) {
         gBillBoard = nullptr;
@@ -94,4 +108,9 @@ std::unique_ptr<vObject> VisualClasses::MakeBody(OBJHANDLE body)
 {
     if (vdxGetObjectType(body) == OBJTP_PLANET) return std::make_unique<vPlanet>(body, services);
     return std::make_unique<vStar>(body, services);
+}
+
+std::unique_ptr<CelestialSky> VisualClasses::MakeCelestialSky()
+{
+    return std::make_unique<CelestialPass>(services, celSphere.get());
 }

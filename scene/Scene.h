@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class CelestialSky;
 class ClientConfig;
 class VisualFactory;
 class vObject;
@@ -54,7 +55,8 @@ public:
 
     // Swap chain, render targets, viewport and shared states. A failure is fatal for the run.
     HRESULT CreateTargets(HWND window, IDXGIFactory* factory);
-    // The scene's own resources: near and far plane.
+    // The scene's own resources: the sky behind everything (background, stars, grids), near
+    // and far plane.
     HRESULT CreateResources();
 
     void BuildVisuals();
@@ -82,6 +84,8 @@ public:
     const std::vector<DrawListEntry>& DrawList() const { return drawList; }
     const std::vector<VesselEntry>& Vessels() const { return vessels; }
     uint32_t DisplayFlags() const { return displayFlags; }
+    // The sky behind everything; none before CreateResources or when the visuals make none.
+    CelestialSky* Celestial() const { return celestial.get(); }
     const char* DebugText() const { return debugText; }
     unsigned LocalLightCount() const { return localLightCount; }
     // The focus vessel's cockpit displays of this frame ({-1, 0} and no surface: none).
@@ -105,6 +109,7 @@ private:
     ClientConfig& config;
     ID3D11DeviceContext* context;  // borrowed
 
+    std::unique_ptr<CelestialSky> celestial;
     std::vector<BodyEntry> bodies;
     std::vector<DrawListEntry> drawList;
     std::vector<VesselEntry> vessels;

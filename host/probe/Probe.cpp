@@ -638,6 +638,25 @@ private:
         Say("TexturePath host_test_texture.dds: %d %s", found ? 1 : 0, file ? file + 1 : path);
         Say("TexturePath no_such_texture.dds: %d",
             TexturePath("no_such_texture.dds", path) ? 1 : 0);
+        // The celestial sphere's host data: line counts with room for 1000 and for 1, the
+        // marker lists with their first label.
+        std::vector<ConstRec> lines(1000);
+        const unsigned many = LoadConstellationLines(1000, lines.data());
+        const unsigned one = LoadConstellationLines(1, lines.data());
+        Say("constellation lines %u (room for 1: %u), first %.4f %.4f %.4f %.4f", many, one,
+            lines[0].lng1, lines[0].lat1, lines[0].lng2, lines[0].lat2);
+        LABELLIST* lists = nullptr;
+        const unsigned listCount = GetCelestialMarkers(&lists);
+        for (unsigned i = 0; i < listCount && lists; ++i) {
+            const LABELLIST& l = lists[i];
+            const LABELSPEC* first = l.length > 0 ? &l.list[0] : nullptr;
+            Say("celestial markers %s: %d labels, colour %d shape %d, first %s/%s at %.3f %.3f "
+                "%.3f",
+                l.name, l.length, l.colour, l.shape,
+                first && first->label[0] ? first->label[0] : "none",
+                first && first->label[1] ? first->label[1] : "none", first ? first->pos.x : 0.0,
+                first ? first->pos.y : 0.0, first ? first->pos.z : 0.0);
+        }
         HBITMAP splash = LoadBitmapA(vdxGetVandrelInstance(), MAKEINTRESOURCEA(273));
         BITMAP info = {};
         if (splash && GetObjectA(splash, sizeof info, &info)) {

@@ -371,6 +371,43 @@ struct LaunchDialogSpec {
 // The scenario
 // ---------------------------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------------------------
+// The celestial sphere's host data
+// ---------------------------------------------------------------------------------------------
+
+// A constellation line: two points on the sky (radians), the host's line record.
+struct ConstellationLineSpec {
+    float lng1 = 0, lat1 = 0, lng2 = 0, lat2 = 0;
+};
+
+struct CelestialLabelSpec {
+    // Radians; the direction is (cos lat cos lng, sin lat, cos lat sin lng).
+    double lng = 0, lat = 0;
+    std::string label[2];     // either may be empty (none)
+};
+
+struct CelestialMarkerSpec {
+    std::string name;
+    int colour = 0;  // 0 .. 5
+    int shape = 0;   // 0 .. 6
+    double size = 1.0;
+    double distfac = 1.0;
+    uint32_t flag = 0;
+    bool active = true;
+    std::vector<CelestialLabelSpec> labels;
+};
+
+struct CelestialSpec {
+    // Answered by LoadConstellationLines: the scenario's lines, then the file's.
+    std::vector<ConstellationLineSpec> constellations;
+    std::string constellationFile;  // in the working folder; empty: none
+    std::vector<CelestialMarkerSpec> markers;  // GetCelestialMarkers
+};
+
+// The records of a constellation line file: 16 bytes each, {lng1, lat1, lng2, lat2} as
+// little-endian float32 (radians). A trailing partial record is not a record.
+std::vector<ConstellationLineSpec> ReadConstellationFile(const uint8_t* data, size_t size);
+
 struct Scenario {
     std::string title;
     std::string client;  // empty: Corvane
@@ -390,6 +427,7 @@ struct Scenario {
     CameraSpec camera;
     std::string debugString;
     OverlaySpec overlay;
+    CelestialSpec celestial;
     std::vector<TimelineEvent> timeline;  // sorted by frame, file order within a frame
     LaunchDialogSpec launchDialog;
 

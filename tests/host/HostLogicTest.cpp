@@ -743,6 +743,60 @@ TEST(Scenario, MeshesAndOverlay)
     }
 }
 
+TEST(Scenario, CelestialLinesAndMarkers)
+{
+    std::string error;
+    auto s = ParseScenario(R"({"celestial": {
+        "constellations": [[90, 0, 0, 90], [-10, 5, 10, -5]],
+        "constellationFile": "Constellations.bin",
+        "markers": [{"name": "Bright stars", "colour": 2, "shape": 5, "size": 1.5,
+                     "labels": [{"lng": 90, "lat": 30, "label": ["Vega", "alpha Lyr"]},
+                                {"lng": -45, "lat": 0, "label": "Rigel"}]}]}})",
+                           error);
+    ASSERT_TRUE(s) << error;
+    const CelestialSpec& c = s->celestial;
+    ASSERT_EQ(c.constellations.size(), 2u);
+    EXPECT_FLOAT_EQ(c.constellations[0].lng1, float(90 * kDeg));
+    EXPECT_FLOAT_EQ(c.constellations[0].lat2, float(90 * kDeg));
+    EXPECT_FLOAT_EQ(c.constellations[1].lat2, float(-5 * kDeg));
+    EXPECT_EQ(c.constellationFile, "Constellations.bin");
+    ASSERT_EQ(c.markers.size(), 1u);
+    EXPECT_EQ(c.markers[0].shape, 5);
+    EXPECT_TRUE(c.markers[0].active);
+    ASSERT_EQ(c.markers[0].labels.size(), 2u);
+    EXPECT_EQ(c.markers[0].labels[0].label[1], "alpha Lyr");
+    EXPECT_EQ(c.markers[0].labels[1].label[0], "Rigel");
+    EXPECT_TRUE(c.markers[0].labels[1].label[1].empty());
+    EXPECT_DOUBLE_EQ(c.markers[0].labels[0].lat, 30 * kDeg);
+
+    struct Case {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"({"celestial": {"constellations": [[1, 2, 3]]}})", "celestial.constellations[0]"},
+        {R"({"celestial": {"constellations": [[1, 2, 3, "x"]]}})", "celestial.constellations[0]"},
+        {R"({"celestial": {"markers": [{"colour": 6}]}})", "celestial.markers[0].colour"},
+        {R"({"celestial": {"markers": [{"labels": [{"label": [1]}]}]}})",
+         "celestial.markers[0].labels[0].label"},
+        {R"({"celestial": {"lines": []}})", "celestial: unknown key"},
+    };
+    for (const Case& k : cases) {
+        EXPECT_FALSE(ParseScenario(k.json, error)) << k.json;
+        EXPECT_NE(error.find(k.error), std::string::npos) << k.json << " gave: " << error;
+    }
+
+    // The line file: whole 16-byte records; a trailing partial one is not a record.
+    std::vector<uint8_t> bytes(16 * 2 + 9, 0);
+    const float lng = 1.25f;
+    std::memcpy(bytes.data() + 16, &lng, 4);
+    const std::vector<ConstellationLineSpec> lines =
+        ReadConstellationFile(bytes.data(), bytes.size());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_FLOAT_EQ(lines[1].lng1, 1.25f);
+    EXPECT_TRUE(ReadConstellationFile(bytes.data(), 15).empty());
+    EXPECT_TRUE(ReadConstellationFile(nullptr, 64).empty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Hostile input: every cut of a good file is read or refused, never read past its end
 // ---------------------------------------------------------------------------------------------

@@ -1,12 +1,14 @@
 // TestDevice.cpp: the tests' device, canvases, shaders and read-back.
 #include "tests/support/TestDevice.h"
 
+#include "celestial/CelestialGeometry.h"
 #include "client/D3D11Helpers.h"
 #include "platform/d3dx/D3DXCompile.h"
 #include "platform/dds/DdsFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace corvane::test {
@@ -216,6 +218,17 @@ bool TestServices::LogHas(const std::string& text) const
         if (line.find(text) != std::string::npos) return true;
     }
     return false;
+}
+
+unsigned TestServices::ConstellationLines(unsigned maxCount, ConstellationLine* lines)
+{
+    const size_t available = constellations.size() / 4;
+    const size_t written = std::min<size_t>(available, lines ? maxCount : 0);
+    if (written > 0) {
+        std::memcpy(static_cast<void*>(lines), constellations.data(),
+                    written * sizeof(ConstellationLine));
+    }
+    return constellationAnswer >= 0 ? unsigned(constellationAnswer) : unsigned(written);
 }
 
 }  // namespace corvane::test
