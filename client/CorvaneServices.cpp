@@ -1,6 +1,7 @@
 // CorvaneServices.cpp: the services over the client's objects.
 #include "client/CorvaneServices.h"
 
+#include "celestial/CelestialGeometry.h"
 #include "client/ClientConfig.h"
 #include "client/Corvane.h"
 #include "client/ShaderUtils.h"
@@ -9,7 +10,13 @@
 #include "surface/D3D11Surface.h"
 #include "surface/TextureManager.h"
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
+
+// The host writes its own line records where the client's are asked for: the same four floats.
+static_assert(sizeof(ConstellationLine) == sizeof(vdx::GraphicsClient::ConstRec));
+static_assert(offsetof(ConstellationLine, lat2) == offsetof(vdx::GraphicsClient::ConstRec, lat2));
 
 CorvaneServices::CorvaneServices(Corvane& client, ClientConfig& config,
                                  GraphicsObjects& graphics)
@@ -86,6 +93,27 @@ const ConfigItems& CorvaneServices::Items() { return config.items; }
 const void* CorvaneServices::ConfigParam(int number) { return client.GetConfigParam(number); }
 
 SURFHANDLE CorvaneServices::MfdSurface(int index) { return client.GetMFDSurface(index); }
+
+bool CorvaneServices::TexturePath(const char* name, std::string& path)
+{
+    char full[MAX_PATH] = {};
+    if (!name || !client.TexturePath(name, full)) return false;
+    full[MAX_PATH - 1] = '\0';
+    path = full;
+    return true;
+}
+
+bool CorvaneServices::ObjectParam(OBJHANDLE object, int number, void* value)
+{
+    return value != nullptr && vdxGetObjectParam(object, number, value);
+}
+
+unsigned CorvaneServices::ConstellationLines(unsigned maxCount, ConstellationLine* lines)
+{
+    if (lines == nullptr || maxCount == 0) return 0;
+    return client.LoadConstellationLines(
+        maxCount, reinterpret_cast<vdx::GraphicsClient::ConstRec*>(lines));
+}
 
 void CorvaneServices::WriteLog(const char* text) { vdxWriteLog(text); }
 

@@ -34,6 +34,9 @@ public:
     const ConfigItems& Items() override;
     const void* ConfigParam(int number) override;
     SURFHANDLE MfdSurface(int index) override;
+    bool TexturePath(const char* name, std::string& path) override;
+    bool ObjectParam(OBJHANDLE object, int number, void* value) override;
+    unsigned ConstellationLines(unsigned maxCount, ConstellationLine* lines) override;
     void WriteLog(const char* text) override;
     void SplashMessage(const char* text, uint32_t kind) override;
     bool TwoThreaded() override;

@@ -5,6 +5,9 @@
 #include "client/Corvane.h"
 #include "client/CorvaneServices.h"
 #include "client/VisualClasses.h"
+#include "mesh/MeshEffects.h"
+#include "mesh/MeshTemplateStore.h"
+#include "planet/TileLoader.h"
 #include "scene/Scene.h"
 #include "sdk/VandrelAPI.h"
 #include "surface/PanelRenderer.h"
@@ -45,6 +48,16 @@ bool RunObjects::Build(HWND window)
     }
 
     visualClasses->CreateEffects(*textureManager);
+    // The cockpit path records the head-up display's surface for the sketchpads.
+    if (gMeshEffects) {
+        CorvaneServices* recorder = &services;
+        gMeshEffects->noteHudSurface = [recorder](SURFHANDLE s) { recorder->NoteHudSurface(s); };
+    }
+    TileLoaderSettings tiles;
+    tiles.device = services.Device();
+    tiles.frequencyHz = services.Items().tileLoadingFrequency;
+    tiles.log = [this](const char* line) { services.WriteLog(line); };
+    CreateTileNodePool(tiles);
     scene->CreateResources();
     if (config.settings.threaded) {
         services.WriteLog("Corvane: \"Threading\" is 1, but frames are drawn on the host's thread");
@@ -55,6 +68,9 @@ bool RunObjects::Build(HWND window)
     if (FAILED(panelRenderer->Create())) {
         services.WriteLog("Corvane: the overlay effect could not be made, panels are not drawn");
     }
+
+    meshTemplates = std::make_unique<MeshTemplateStore>(*textureManager, ReadHostMesh);
+    gMeshTemplates = meshTemplates.get();
     return true;
 }
 
@@ -65,6 +81,7 @@ bool RunObjects::Build(HWND window)
 void RunObjects::Release()
 {
     if (visualClasses && textureManager) visualClasses->ReleaseEffects(*textureManager);
+    DestroyTileNodePool();
     services.NoteHudSurface(nullptr);
 
     gShared = nullptr;
@@ -74,6 +91,8 @@ void RunObjects::Release()
 
     gPanelRenderer = nullptr;
     panelRenderer.reset();
+    gMeshTemplates = nullptr;
+    meshTemplates.reset();
     // After the scene: its visuals hold surfaces of the manager until they go.
     gTextureManager = nullptr;
     textureManager.reset();

@@ -4,11 +4,16 @@
 //   1. the Scene, with its swap chain, render targets and shared states (gScene, gShared);
 //   2. the TextureManager with its blit pipeline (gTextureManager);
 //   3. the effects of the visual classes (VisualClasses: the GPU sketchpad's, the text
-//      renderer's, the Sun's billboard, gBillBoard), then the scene's own resources;
-//   4. the PanelRenderer, the 2D overlay renderer (gPanelRenderer).
+//      renderer's, the Sun's billboard, gBillBoard, the planet effects and patch templates,
+//      gTileGlobals), then the tile node pool with its loader thread, then the scene's own
+//      resources;
+//   4. the PanelRenderer, the 2D overlay renderer (gPanelRenderer);
+//   5. the MeshTemplateStore, the host's persistent meshes (gMeshTemplates).
 //
-// Release, in this order: the effects of the visual classes, the scene (with its visuals,
-// targets and swap chain), the panel renderer, the texture manager. The device, the
+// Release, in this order: the effects of the visual classes, the tile node pool (its loader
+// thread stopped before the planet visuals whose archives it reads go), the scene (with its
+// visuals, targets and swap chain), the panel renderer, the mesh templates (which hold
+// references to surfaces only through SetTexture), the texture manager. The device, the
 // configuration record and the services belong to the client and outlive all of these.
 //
 // Host thread only.
@@ -19,6 +24,7 @@
 #include <memory>
 
 class ClientConfig;
+class MeshTemplateStore;
 class Corvane;
 class CorvaneServices;
 class PanelRenderer;
@@ -57,4 +63,5 @@ private:
     std::unique_ptr<Scene> scene;
     std::unique_ptr<TextureManager> textureManager;
     std::unique_ptr<PanelRenderer> panelRenderer;
+    std::unique_ptr<MeshTemplateStore> meshTemplates;
 };

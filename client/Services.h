@@ -1,8 +1,8 @@
 // Services.h: what the subsystems take from the client, in one interface: the device and its
 // immediate context, the shared state objects, shader compilation by the client's convention,
 // the render window's targets and its 2D layer, the stored configuration items and the host's
-// numbered parameters and MFD surfaces, the host's log and the loading screen, and the thread
-// mode with its SceneLock.
+// numbered parameters, MFD surfaces, texture paths and constellation lines, the host's log and
+// the loading screen, and the thread mode with its SceneLock.
 //
 // Corvane.dll implements it once over its own objects (CorvaneServices); the tests implement it
 // over a device made in the test. A subsystem keeps the reference it was given and reaches the
@@ -18,7 +18,11 @@
 #include <d3d11.h>
 #include <dxgi.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+
+struct ConstellationLine;  // celestial/CelestialGeometry.h: lng1, lat1, lng2, lat2 (rad)
 
 // The back buffer's 2D layer: a B8G8R8A8 GDI-capable render target of the window's size,
 // owned by the scene. The views are none before the scene has made its targets; the size is
@@ -66,6 +70,15 @@ public:
     virtual const void* ConfigParam(int number) = 0;
     // The host's MFD display `index` (0 .. 10) as a surface; none when it is not open.
     virtual SURFHANDLE MfdSurface(int index) = 0;
+    // The full path of the texture file `name` as the host finds it; false (path untouched)
+    // when the host has no such file.
+    virtual bool TexturePath(const char* name, std::string& path) = 0;
+    // The host object's numbered parameter, written through value in the type the number
+    // fixes; false (value untouched) for an unknown number or object.
+    virtual bool ObjectParam(OBJHANDLE object, int number, void* value) = 0;
+    // The host's constellation lines: it writes at most maxCount records and answers how
+    // many it wrote (an answer the caller must not trust beyond maxCount).
+    virtual unsigned ConstellationLines(unsigned maxCount, ConstellationLine* lines) = 0;
 
     // --- messages ---------------------------------------------------------------------------
     virtual void WriteLog(const char* text) = 0;

@@ -1,10 +1,14 @@
 // VisualClasses.cpp: the visuals of host bodies and the effects of the visual classes.
 #include "client/VisualClasses.h"
 
+#include "celestial/CelSphereEffect.h"
+#include "celestial/CelestialPass.h"
 #include "celestial/vStar.h"
 #include "client/Services.h"
+#include "mesh/MeshEffects.h"
+#include "planet/TileManager.h"
+#include "planet/vPlanet.h"
 #include "scene/BillBoardEffect.h"
-#include "scene/vPlainBody.h"
 #include "sdk/VandrelAPI.h"
 #include "sketchpad/D3D11Pad.h"
 #include "sketchpad/D3D11Text.h"
@@ -33,20 +37,57 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
         services.WriteLog("Corvane: the sketchpad effects could not be made, pads do not draw");
     }
 
+    meshEffects = std::make_unique<MeshEffects>();
+    const auto* ambient = static_cast<const uint32_t*>(services.ConfigParam(CFGPRM_AMBIENTLEVEL));
+    const HRESULT meshes =
+        CreateMeshEffects(services, textures, ambient ? *ambient : 0, *meshEffects);
+    gMeshEffects = meshEffects.get();
+    if (FAILED(meshes)) services.WriteLog("Corvane: a mesh effect could not be made");
+
+    if (!celSphere) celSphere = std::make_unique<CelSphereEffect>();
+    const HRESULT sphere = CreateCelSphereEffect(services, *celSphere);
+    gCelSphere = celSphere.get();
+    if (FAILED(sphere)) {
+        services.WriteLog("Corvane: the CelSphere effect could not be made, stars are not drawn");
+    }
+
     billBoard = std::make_unique<BillBoardEffect>();
     const HRESULT sun = CreateBillBoardEffect(services, textures, *billBoard);
     gBillBoard = billBoard.get();
 
+    // The planet effects and the patch templates of levels 1 to 14.
+    tileGlobals = std::make_unique<TileGlobals>();
+    const HRESULT tiles = TileManager::GlobalInit(services, *tileGlobals);
+    if (FAILED(tiles)) {
+        services.WriteLog("Corvane: the planet effects could not all be made, planets may not "
+                          "draw");
+    }
+
     if (FAILED(pad)) return pad;
-    return FAILED(text) ? text : sun;
+    if (FAILED(text)) return text;
+    if (FAILED(sphere)) return sphere;
+    return FAILED(sun) ? sun : tiles;
 }
 
 void VisualClasses::ReleaseEffects(TextureManager& textures)
 {
+    if (meshEffects) {
+        gMeshEffects = nullptr;
+        ReleaseMeshEffects(*meshEffects);
+        meshEffects.reset();
+    }
+    if (celSphere) {
+        gCelSphere = nullptr;
+        ReleaseCelSphereEffect(*celSphere);
+    }
     if (billBoard) {
         gBillBoard = nullptr;
         ReleaseBillBoardEffect(textures, *billBoard);
         billBoard.reset();
+    }
+    if (tileGlobals) {
+        TileManager::GlobalExit(*tileGlobals);
+        tileGlobals.reset();
     }
     if (padEffect) {
         D3D11Pad::GlobalExit();
@@ -65,6 +106,11 @@ void VisualClasses::ReleaseEffects(TextureManager& textures)
 
 std::unique_ptr<vObject> VisualClasses::MakeBody(OBJHANDLE body)
 {
-    if (vdxGetObjectType(body) == OBJTP_PLANET) return std::make_unique<vPlainBody>(body, services);
+    if (vdxGetObjectType(body) == OBJTP_PLANET) return std::make_unique<vPlanet>(body, services);
     return std::make_unique<vStar>(body, services);
+}
+
+std::unique_ptr<CelestialSky> VisualClasses::MakeCelestialSky()
+{
+    return std::make_unique<CelestialPass>(services, celSphere.get());
 }

@@ -1,7 +1,10 @@
 // VisualClasses.h: every visual class of the client in one place: which visual a host body
-// gets, and the process-wide effects of the visual classes (the billboard program of the Sun,
-// the dots and the flames; the GPU sketchpad's and the text renderer's effects), made and
-// released in the scene's order. A new visual class is added here.
+// gets (the star its vStar, planets and moons their vPlanet), the process-wide effects of the
+// visual classes (the mesh effects; the billboard program of the Sun, the dots and the flames;
+// the CelSphere program of the stars and grids; the tile managers' planet effects and patch
+// templates; the GPU sketchpad's and the text renderer's effects), made and released in the
+// scene's order, and the sky the scene draws behind everything. A new visual class is added
+// here.
 //
 // One per render window, owned by the RunObjects; host thread only.
 #pragma once
@@ -15,8 +18,11 @@
 class Services;
 class TextureManager;
 struct BillBoardEffect;
+struct CelSphereEffect;
+struct MeshEffects;
 struct PadEffect;
 struct TextEffect;
+struct TileGlobals;
 
 class VisualClasses final : public VisualFactory {
 public:
@@ -33,10 +39,15 @@ public:
     void ReleaseEffects(TextureManager& textures);
 
     std::unique_ptr<vObject> MakeBody(OBJHANDLE body) override;
+    std::unique_ptr<CelestialSky> MakeCelestialSky() override;
 
 private:
     Services& services;
+    std::unique_ptr<MeshEffects> meshEffects;
     std::unique_ptr<BillBoardEffect> billBoard;
+    // Kept until the visual classes go, after the scene: the scene's sky holds it.
+    std::unique_ptr<CelSphereEffect> celSphere;
     std::unique_ptr<PadEffect> padEffect;
     std::unique_ptr<TextEffect> textEffect;
+    std::unique_ptr<TileGlobals> tileGlobals;
 };

@@ -70,6 +70,15 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
     return true;
 }
 
+}  // namespace
+
+bool ReadPlanetFile(const char* path, std::vector<uint8_t>& bytes)
+{
+    return ReadWholeFile(path, bytes);
+}
+
+namespace {
+
 // ---------------------------------------------------------------------------------------------
 // Views
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <d3d11.h>
 
 #include <cstdint>
+#include <vector>
 
 // Reads the whole archive and makes one immutable view per image, in file order, until
 // maxCount views exist or the walk ends (fewer than 128 bytes left, a block that is not
@@ -27,3 +28,7 @@ HRESULT LoadArchiveImage(ID3D11Device* device, const char* path, int64_t offset,
 // the name does not fit the path buffer, the file cannot be opened or read, is shorter than
 // 128 bytes or does not begin with "DDS ", or the description or view cannot be made.
 HRESULT LoadTextureFile(ID3D11Device* device, const char* name, ID3D11ShaderResourceView** view);
+
+// The whole file at `path` (opened "rb"); false, with `bytes` empty, when it cannot be opened,
+// sized, allocated or read in full.
+bool ReadPlanetFile(const char* path, std::vector<uint8_t>& bytes);

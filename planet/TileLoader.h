@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,7 +76,7 @@ using TileThreadStarter = HANDLE (*)(LPTHREAD_START_ROUTINE routine, void* argum
 struct TileLoaderSettings {
     ID3D11Device* device = nullptr;  // the views are made on it (not the immediate context)
     int frequencyHz = 0;             // "Planet tile loading frequency"; 0 or below: 1 Hz
-    void (*log)(const char* line) = nullptr;  // the host's log; may be null
+    std::function<void(const char* line)> log;  // the host's log; may be empty
     // Seams for tests: another image source (default: archive reads on `device`, borrowed) and
     // another thread start (default: CreateThread with a 2048-byte stack request).
     TileImageSource* source = nullptr;

@@ -2,6 +2,7 @@
 #include "scene/Scene.h"
 
 #include "client/ClientConfig.h"
+#include "scene/CelestialSky.h"
 #include "scene/VisualFactory.h"
 #include "scene/vObject.h"
 #include "sdk/VandrelAPI.h"
@@ -36,6 +37,7 @@ Scene::~Scene()
         targets.swapChain.Reset();
     }
     shared.reset();
+    celestial.reset();
     bodies.clear();
     vessels.clear();
     ReleaseSceneTargets(targets);
@@ -64,6 +66,7 @@ HRESULT Scene::CreateTargets(HWND window, IDXGIFactory* factory)
 
 HRESULT Scene::CreateResources()
 {
+    celestial = visuals.MakeCelestialSky();
     updateCamera.nearPlane = 1.0f;
     updateCamera.farPlane = kFarPlane;
     return S_OK;
@@ -124,6 +127,8 @@ void Scene::UpdatePass()
     config.SetRenderSize(config.render.width, config.render.height);
     ReadHostCamera(updateCamera, config.render.aspect);
     UpdateBodies();
+    // The sky glow is the one of the last frame's render side.
+    if (celestial) celestial->Update(updateCamera, config.render.aspect, sky.glow);
     const auto* flags =
         static_cast<const uint32_t*>(services.ConfigParam(CFGPRM_PLANETARIUMFLAG));
     displayFlags = flags ? *flags : 0;
@@ -203,6 +208,12 @@ void Scene::RenderPass2()
         context->RSSetState(shared->rasterSolidCullBack.Get());
     }
     context->RSSetViewports(1, &targets.viewport);
+    if (celestial) celestial->Render(renderCamera, displayFlags, sky);
+    // The bodies draw front faces, whatever the sky left set.
+    if (shared && shared->rasterSolidCullBack) {
+        context->RSSetState(shared->rasterSolidCullBack.Get());
+    }
+    planetLight = nullptr;
     DrawBodies();
 }
 

@@ -13,11 +13,13 @@
 #include "scene/DebugText.h"
 #include "scene/DrawList.h"
 #include "scene/LocalLights.h"
+#include "scene/PlanetLighting.h"
 #include "sdk/VandrelTypes.h"
 
 #include <memory>
 #include <vector>
 
+class CelestialSky;
 class ClientConfig;
 class VisualFactory;
 class vObject;
@@ -53,7 +55,8 @@ public:
 
     // Swap chain, render targets, viewport and shared states. A failure is fatal for the run.
     HRESULT CreateTargets(HWND window, IDXGIFactory* factory);
-    // The scene's own resources: near and far plane.
+    // The scene's own resources: the sky behind everything (background, stars, grids), near
+    // and far plane.
     HRESULT CreateResources();
 
     void BuildVisuals();
@@ -81,9 +84,18 @@ public:
     const std::vector<DrawListEntry>& DrawList() const { return drawList; }
     const std::vector<VesselEntry>& Vessels() const { return vessels; }
     uint32_t DisplayFlags() const { return displayFlags; }
+    // The sky behind everything; none before CreateResources or when the visuals make none.
+    CelestialSky* Celestial() const { return celestial.get(); }
     const char* DebugText() const { return debugText; }
     unsigned LocalLightCount() const { return localLightCount; }
+    // The focus vessel's cockpit displays of this frame ({-1, 0} and no surface: none).
+    const CockpitDisplay& HudDisplay() const { return hudDisplay; }
+    const CockpitDisplay& MfdDisplay(int i) const { return mfdDisplays[i < 0 || i > 9 ? 0 : i]; }
     const LocalLightRecord* LocalLightRecords() const { return lights.data(); }
+    // The lighting block of the planet that lights the meshes this frame (the camera's planet
+    // while its fog applies); none until a planet sets it in the frame's drawing.
+    const PlanetLighting* PlanetLight() const { return planetLight; }
+    void SetPlanetLight(const PlanetLighting* light) { planetLight = light; }
 
 private:
     void UpdateBodies();
@@ -97,6 +109,7 @@ private:
     ClientConfig& config;
     ID3D11DeviceContext* context;  // borrowed
 
+    std::unique_ptr<CelestialSky> celestial;
     std::vector<BodyEntry> bodies;
     std::vector<DrawListEntry> drawList;
     std::vector<VesselEntry> vessels;
@@ -122,6 +135,7 @@ private:
     unsigned localLightCount = 0;
     unsigned maxLocalLights = 0;
     bool localLightsEnabled = false;
+    const PlanetLighting* planetLight = nullptr;  // a visual's, borrowed for one frame
 };
 
 // The scene of the current render window, none between render windows (set by its owner).

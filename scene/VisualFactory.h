@@ -2,6 +2,7 @@
 // classes. The client implements it with every visual class it has (VisualClasses).
 #pragma once
 
+#include "scene/CelestialSky.h"
 #include "sdk/VandrelTypes.h"
 
 #include <memory>
@@ -15,4 +16,7 @@ public:
     // The visual of a host body: the star's, a planet's, or the base visual, which is drawn
     // only as a dot. None when it cannot be made.
     virtual std::unique_ptr<vObject> MakeBody(OBJHANDLE body) = 0;
+    // The background image and celestial sphere of the scene, made once when the scene makes
+    // its resources; none draws no sky.
+    virtual std::unique_ptr<CelestialSky> MakeCelestialSky() { return nullptr; }
 };

@@ -58,6 +58,8 @@ public:
     const Double3& RenderPosition() const { return positionRender; }
     const Double3& RenderRelative() const { return relativeRender; }
     const D3DXMATRIX& RenderWorld() const { return worldRender; }
+    // The host's rotation (object to global) as the render side holds it.
+    const MATRIX3& RenderRotation() const { return rotationRender; }
     const char* Name() const { return name; }
     int ObjectType() const { return objectType; }
 

@@ -6,7 +6,11 @@
 #include "host/session/Overlay.h"
 #include "sdk/VandrelAPI.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 using host::Log;
 using host::Runtime;
@@ -100,13 +104,66 @@ unsigned GraphicsClient::GetSurfaceMarkers(OBJHANDLE, LABELLIST** lists) const
     return 0;
 }
 
+// The scenario's lists, made once per process: the scenario does not change.
 unsigned GraphicsClient::GetCelestialMarkers(LABELLIST** lists) const
 {
-    if (lists) *lists = nullptr;
-    return 0;
+    host::HostRuntime& rt = Runtime();
+    const std::vector<host::CelestialMarkerSpec>& markers = rt.scenario.celestial.markers;
+    if (rt.celestialMarkers.size() != markers.size()) {
+        rt.celestialLabels.assign(markers.size(), {});
+        rt.celestialMarkers.assign(markers.size(), LABELLIST{});
+        for (size_t i = 0; i < markers.size(); ++i) {
+            const host::CelestialMarkerSpec& m = markers[i];
+            for (const host::CelestialLabelSpec& l : m.labels) {
+                LABELSPEC spec = {};
+                spec.pos = {std::cos(l.lat) * std::cos(l.lng), std::sin(l.lat),
+                            std::cos(l.lat) * std::sin(l.lng)};
+                for (int k = 0; k < 2; ++k) {
+                    spec.label[k] = l.label[k].empty() ? nullptr : l.label[k].c_str();
+                }
+                rt.celestialLabels[i].push_back(spec);
+            }
+            LABELLIST& list = rt.celestialMarkers[i];
+            list.name = m.name.c_str();
+            list.list = rt.celestialLabels[i].data();
+            list.length = int32_t(rt.celestialLabels[i].size());
+            list.colour = m.colour;
+            list.shape = m.shape;
+            list.size = float(m.size);
+            list.distfac = float(m.distfac);
+            list.flag = m.flag;
+            list.active = m.active;
+        }
+    }
+    if (lists) *lists = rt.celestialMarkers.empty() ? nullptr : rt.celestialMarkers.data();
+    return unsigned(rt.celestialMarkers.size());
 }
 
-unsigned GraphicsClient::LoadConstellationLines(unsigned, ConstRec*) const { return 0; }
+// The scenario's lines, then those of its line file (read from the working folder at each
+// call), at most maxCount of them.
+unsigned GraphicsClient::LoadConstellationLines(unsigned maxCount, ConstRec* records) const
+{
+    if (records == nullptr || maxCount == 0) return 0;
+    const host::CelestialSpec& celestial = Runtime().scenario.celestial;
+    std::vector<host::ConstellationLineSpec> lines = celestial.constellations;
+    if (!celestial.constellationFile.empty()) {
+        std::ifstream in(celestial.constellationFile, std::ios::binary);
+        if (in) {
+            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+            const std::vector<host::ConstellationLineSpec> file = host::ReadConstellationFile(
+                reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            lines.insert(lines.end(), file.begin(), file.end());
+        } else {
+            Log().Write("host: constellation file " + celestial.constellationFile +
+                        " cannot be read: no lines from it");
+        }
+    }
+    const size_t count = std::min<size_t>(lines.size(), maxCount);
+    for (size_t i = 0; i < count; ++i) {
+        records[i] = ConstRec{lines[i].lng1, lines[i].lat1, lines[i].lng2, lines[i].lat2};
+    }
+    return unsigned(count);
+}
 
 unsigned GraphicsClient::GetBaseTileList(OBJHANDLE, const SurftileSpec** tiles) const
 {

@@ -180,14 +180,15 @@ public:
         Say("DropTexture");
         return false;
     }
-    bool ChangeMeshTexture(DEVMESHHANDLE, unsigned i, SURFHANDLE) override
+    bool ChangeMeshTexture(DEVMESHHANDLE, unsigned i, SURFHANDLE t) override
     {
-        Say("ChangeMeshTexture %u", i);
+        Say("ChangeMeshTexture %u %s", i, t ? "surface" : "none");
         return false;
     }
-    int ChangeMeshMaterial(DEVMESHHANDLE, unsigned i, const MATERIAL*) override
+    int ChangeMeshMaterial(DEVMESHHANDLE, unsigned i, const MATERIAL* m) override
     {
-        Say("ChangeMeshMaterial %u", i);
+        Say("ChangeMeshMaterial %u diffuse %g %g %g %g power %g", i, m ? m->diffuse.r : 0,
+            m ? m->diffuse.g : 0, m ? m->diffuse.b : 0, m ? m->diffuse.a : 0, m ? m->power : 0);
         return 1;
     }
     bool ChangeMeshProperty(DEVMESHHANDLE, unsigned p, unsigned v) override
@@ -205,9 +206,19 @@ public:
         Say("LookupVisualMesh %d", i);
         return nullptr;
     }
-    int ApplyMeshGroupEdit(DEVMESHHANDLE, int g, GROUPEDITSPEC*) override
+    int ApplyMeshGroupEdit(DEVMESHHANDLE, int g, GROUPEDITSPEC* e) override
     {
-        Say("ApplyMeshGroupEdit %d", g);
+        if (!e) {
+            Say("ApplyMeshGroupEdit %d (no record)", g);
+            return 1;
+        }
+        // The record as the host made it: flags, user flags, vertex count, the first vertex
+        // and whether a vertex list came with it.
+        const NTVERTEX v = e->Vtx && e->nVtx ? e->Vtx[0] : NTVERTEX{};
+        Say("ApplyMeshGroupEdit %d flags 0x%X user 0x%X vertices %u (%g %g %g %g %g %g %g %g) "
+            "list %s",
+            g, e->flags, e->UsrFlag, e->nVtx, v.x, v.y, v.z, v.nx, v.ny, v.nz, v.tu, v.tv,
+            e->vIdx ? "yes" : "no");
         return 1;
     }
     void NotePopupsChanged() override
@@ -627,6 +638,25 @@ private:
         Say("TexturePath host_test_texture.dds: %d %s", found ? 1 : 0, file ? file + 1 : path);
         Say("TexturePath no_such_texture.dds: %d",
             TexturePath("no_such_texture.dds", path) ? 1 : 0);
+        // The celestial sphere's host data: line counts with room for 1000 and for 1, the
+        // marker lists with their first label.
+        std::vector<ConstRec> lines(1000);
+        const unsigned many = LoadConstellationLines(1000, lines.data());
+        const unsigned one = LoadConstellationLines(1, lines.data());
+        Say("constellation lines %u (room for 1: %u), first %.4f %.4f %.4f %.4f", many, one,
+            lines[0].lng1, lines[0].lat1, lines[0].lng2, lines[0].lat2);
+        LABELLIST* lists = nullptr;
+        const unsigned listCount = GetCelestialMarkers(&lists);
+        for (unsigned i = 0; i < listCount && lists; ++i) {
+            const LABELLIST& l = lists[i];
+            const LABELSPEC* first = l.length > 0 ? &l.list[0] : nullptr;
+            Say("celestial markers %s: %d labels, colour %d shape %d, first %s/%s at %.3f %.3f "
+                "%.3f",
+                l.name, l.length, l.colour, l.shape,
+                first && first->label[0] ? first->label[0] : "none",
+                first && first->label[1] ? first->label[1] : "none", first ? first->pos.x : 0.0,
+                first ? first->pos.y : 0.0, first ? first->pos.z : 0.0);
+        }
         HBITMAP splash = LoadBitmapA(vdxGetVandrelInstance(), MAKEINTRESOURCEA(273));
         BITMAP info = {};
         if (splash && GetObjectA(splash, sizeof info, &info)) {

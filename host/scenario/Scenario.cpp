@@ -26,7 +26,7 @@ bool ReadScenario(JsonReader& r, const Json& j, Scenario& s)
     if (!r.Keys(j, "scenario",
                 {"title", "client", "frames", "runs", "screenshots", "host", "config", "clock",
                  "video", "clientFiles", "bodies", "meshes", "vessels", "focus", "camera",
-                 "debugString", "overlay", "timeline", "launchDialog"})) {
+                 "debugString", "overlay", "celestial", "timeline", "launchDialog"})) {
         return false;
     }
     int frames = 0;
@@ -45,6 +45,7 @@ bool ReadScenario(JsonReader& r, const Json& j, Scenario& s)
            ReadClockSection(r, j, s.clock) && ReadVideoSection(r, j, s.video) &&
            ReadClientFilesSection(r, j, s.clientFiles) && ReadBodiesSection(r, j, s.bodies) &&
            ReadMeshesSection(r, j, s.meshes) && ReadOverlaySection(r, j, s.overlay) &&
+           ReadCelestialSection(r, j, s.celestial) &&
            ReadVesselsSection(r, j, s.vessels) &&
            ReadCameraSection(r, j, s.bodies.front(), s.camera) &&
            ReadTimelineSection(r, j, s.camera, s.timeline) &&

@@ -85,6 +85,14 @@ struct MeshGroupSpec {
     double texture2Weight = 0.0;
     std::optional<int> mfd;      // panel meshes: the group shows MFD 0 .. 10
     std::optional<int> surface;  // panel meshes: the group shows panel surface k
+    // The group record's raw numbers, as a mesh file could never give them (-2 "as the
+    // previous group", numbers past the lists): what a client must survive.
+    std::optional<int32_t> materialIndex;
+    std::optional<int32_t> textureIndex;
+    // {position, value}: the group's index list written at position (a vertex number the
+    // group may not have).
+    std::vector<std::pair<int, int>> setIndices;
+    bool empty = false;  // the group keeps no vertex and no index
 };
 
 struct MeshSpec {
@@ -269,6 +277,30 @@ struct ConfigSetting {
     StarRenderPrm star = {};  // 12
 };
 
+// A change the host asks of a graphics client's mesh of a vessel (the mesh callbacks): the
+// mesh is the client's answer to LookupVisualMesh(the vessel's visual, mesh).
+struct MeshChangeSpec {
+    enum class Kind { GroupEdit, Texture, Material, Property };
+    Kind kind = Kind::GroupEdit;
+    std::string vessel;
+    int mesh = 0;
+    // GroupEdit: ApplyMeshGroupEdit(mesh, group, {flags, userFlags, vertices, indices}).
+    int group = 0;
+    uint32_t flags = 0;
+    uint32_t userFlags = 0;
+    std::vector<NTVERTEX> vertices;
+    std::vector<uint16_t> indices;  // empty: vertices 0 .. n - 1
+    // Texture: ChangeMeshTexture(mesh, slot, RequestTexture(file)).
+    int slot = 0;
+    std::string file;
+    // Material: ChangeMeshMaterial(mesh, index, material).
+    int index = 0;
+    MATERIAL material = {};
+    // Property: ChangeMeshProperty(mesh, property, value).
+    int property = 0;
+    int value = 0;
+};
+
 struct TimelineEvent {
     enum class Kind {
         Camera,
@@ -284,6 +316,7 @@ struct TimelineEvent {
         DebugString,
         Log,
         PopupsChanged,
+        MeshChange,
     };
     int frame = 0;
     int run = 0;  // 0: every run; else only that run (1-based)
@@ -298,6 +331,7 @@ struct TimelineEvent {
     bool flag = false;         // Pause, EndRun (fast close)
     double value = 0.0;        // Step
     std::vector<ConfigSetting> config;
+    MeshChangeSpec meshChange;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -337,6 +371,43 @@ struct LaunchDialogSpec {
 // The scenario
 // ---------------------------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------------------------
+// The celestial sphere's host data
+// ---------------------------------------------------------------------------------------------
+
+// A constellation line: two points on the sky (radians), the host's line record.
+struct ConstellationLineSpec {
+    float lng1 = 0, lat1 = 0, lng2 = 0, lat2 = 0;
+};
+
+struct CelestialLabelSpec {
+    // Radians; the direction is (cos lat cos lng, sin lat, cos lat sin lng).
+    double lng = 0, lat = 0;
+    std::string label[2];     // either may be empty (none)
+};
+
+struct CelestialMarkerSpec {
+    std::string name;
+    int colour = 0;  // 0 .. 5
+    int shape = 0;   // 0 .. 6
+    double size = 1.0;
+    double distfac = 1.0;
+    uint32_t flag = 0;
+    bool active = true;
+    std::vector<CelestialLabelSpec> labels;
+};
+
+struct CelestialSpec {
+    // Answered by LoadConstellationLines: the scenario's lines, then the file's.
+    std::vector<ConstellationLineSpec> constellations;
+    std::string constellationFile;  // in the working folder; empty: none
+    std::vector<CelestialMarkerSpec> markers;  // GetCelestialMarkers
+};
+
+// The records of a constellation line file: 16 bytes each, {lng1, lat1, lng2, lat2} as
+// little-endian float32 (radians). A trailing partial record is not a record.
+std::vector<ConstellationLineSpec> ReadConstellationFile(const uint8_t* data, size_t size);
+
 struct Scenario {
     std::string title;
     std::string client;  // empty: Corvane
@@ -356,6 +427,7 @@ struct Scenario {
     CameraSpec camera;
     std::string debugString;
     OverlaySpec overlay;
+    CelestialSpec celestial;
     std::vector<TimelineEvent> timeline;  // sorted by frame, file order within a frame
     LaunchDialogSpec launchDialog;
 

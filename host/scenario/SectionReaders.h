@@ -36,6 +36,8 @@ bool ReadMeshesSection(JsonReader& r, const Json& scenario, std::vector<MeshSpec
 
 bool ReadOverlaySection(JsonReader& r, const Json& scenario, OverlaySpec& overlay);
 
+bool ReadCelestialSection(JsonReader& r, const Json& scenario, CelestialSpec& celestial);
+
 bool ReadVesselsSection(JsonReader& r, const Json& scenario, std::vector<VesselSpec>& vessels);
 
 // The keys given change the default camera: 1 AU from the star, looking at it.

@@ -52,6 +52,11 @@ struct HostRuntime {
 
     std::unique_ptr<MeshStore> meshes;
     std::unique_ptr<Overlay> overlay;
+
+    // The scenario's celestial marker lists as GetCelestialMarkers hands them out, made when
+    // first asked for; the label texts point into the scenario.
+    std::vector<vdx::GraphicsClient::LABELLIST> celestialMarkers;
+    std::vector<std::vector<vdx::GraphicsClient::LABELSPEC>> celestialLabels;
 };
 
 HostRuntime& Runtime();

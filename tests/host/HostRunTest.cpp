@@ -306,6 +306,11 @@ TEST(HostRun, MeshesAndOverlayReachTheClient)
                     "params": {"maxLevel": 14, "clouds": true, "cloudShadowDepth": 0.8, "fog": {"density0": 1e-4, "altitude": 5000}},
                     "atmosphere": {"scaleHeight": 10000, "horizonAlt": 150000}}],
         "overlay": {"panel": true, "mfds": true, "missingMfds": [3], "hud": true, "blits": true, "dcFrames": [1]},
+        "celestial": {"constellations": [[90, 0, 0, 90], [10, 20, 30, 40]],
+                      "constellationFile": "no_such_lines.bin",
+                      "markers": [{"name": "Bright", "colour": 3, "shape": 2,
+                                   "labels": [{"lng": 90, "lat": 0, "label": ["Vega", "a Lyr"]},
+                                              {"lng": 0, "lat": 0}]}]},
         "timeline": [{"frame": 1, "popupsChanged": true}]})",
         o);
     ASSERT_EQ(r.exitCode, 0) << Dump(r);
@@ -337,6 +342,14 @@ TEST(HostRun, MeshesAndOverlayReachTheClient)
         << Dump(r);
     EXPECT_TRUE(r.LogHas("probe: TexturePath host_test_texture.dds: 1 host_test_texture.dds"));
     EXPECT_TRUE(r.LogHas("probe: TexturePath no_such_texture.dds: 0"));
+    // The scenario's constellation lines (an unreadable line file adds none) and marker lists.
+    EXPECT_TRUE(r.LogHas("host: constellation file no_such_lines.bin cannot be read"));
+    EXPECT_TRUE(r.LogHas("probe: constellation lines 2 (room for 1: 1), first 1.5708 0.0000 "
+                         "0.0000 1.5708"))
+        << Dump(r);
+    EXPECT_TRUE(r.LogHas("probe: celestial markers Bright: 2 labels, colour 3 shape 2, first "
+                         "Vega/a Lyr at 0.000 0.000 1.000"))
+        << Dump(r);
     // LoadBitmapA gives the picture in the display's depth (24 or 32 bits).
     EXPECT_TRUE(r.LogHas("probe: splash bitmap 512x256 ")) << Dump(r);
     EXPECT_TRUE(

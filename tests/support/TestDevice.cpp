@@ -1,12 +1,14 @@
 // TestDevice.cpp: the tests' device, canvases, shaders and read-back.
 #include "tests/support/TestDevice.h"
 
+#include "celestial/CelestialGeometry.h"
 #include "client/D3D11Helpers.h"
 #include "platform/d3dx/D3DXCompile.h"
 #include "platform/dds/DdsFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace corvane::test {
@@ -196,12 +198,37 @@ std::vector<uint32_t> TestServices::Read(const Canvas& canvas)
     return ReadPixels(device.Get(), context.Get(), canvas.texture.Get());
 }
 
+bool TestServices::TexturePath(const char* name, std::string& path)
+{
+    if (!name || !*name) return false;
+    const std::string relative = std::string("Textures\\") + name;
+    const DWORD attributes = GetFileAttributesA(relative.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    char full[MAX_PATH] = {};
+    const DWORD length = GetFullPathNameA(relative.c_str(), MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH) return false;
+    path = full;
+    return true;
+}
+
 bool TestServices::LogHas(const std::string& text) const
 {
     for (const std::string& line : log) {
         if (line.find(text) != std::string::npos) return true;
     }
     return false;
+}
+
+unsigned TestServices::ConstellationLines(unsigned maxCount, ConstellationLine* lines)
+{
+    const size_t available = constellations.size() / 4;
+    const size_t written = std::min<size_t>(available, lines ? maxCount : 0);
+    if (written > 0) {
+        std::memcpy(static_cast<void*>(lines), constellations.data(),
+                    written * sizeof(ConstellationLine));
+    }
+    return constellationAnswer >= 0 ? unsigned(constellationAnswer) : unsigned(written);
 }
 
 }  // namespace corvane::test

@@ -55,7 +55,8 @@ dds::Rgba8Image ReadDecoded(ID3D11Device* device, ID3D11DeviceContext* context,
                             ID3D11Texture2D* texture, UINT level);
 
 // The services over a device made in the test. The stored items are the file's defaults with
-// every extended map off; the host has no configuration parameters.
+// every extended map off; the host has the configuration parameters a test puts in
+// configParams, no others.
 class TestServices : public virtual Services {
 public:
     TestServices();
@@ -76,16 +77,26 @@ public:
     ID3D11RenderTargetView* MainTarget() override { return main.view.Get(); }
     void NoteLayerAccess() override { ++layerAccesses; }
     const ConfigItems& Items() override { return items; }
-    const void* ConfigParam(int) override { return nullptr; }
+    const void* ConfigParam(int number) override
+    {
+        return number >= 0 && number < 32 ? configParams[number] : nullptr;
+    }
     SURFHANDLE MfdSurface(int index) override
     {
         return index >= 0 && index < 11 ? mfds[index] : nullptr;
     }
+    // "Textures\" + name under the test's working folder, when that file exists.
+    bool TexturePath(const char* name, std::string& path) override;
+    // The host has no objects: no parameters.
+    bool ObjectParam(OBJHANDLE, int, void*) override { return false; }
     void WriteLog(const char* text) override { log.emplace_back(text); }
     void SplashMessage(const char* text, uint32_t kind) override
     {
         splash.emplace_back(text, kind);
     }
+    // The lines of `constellations`, as many as fit; `constellationAnswer`, when set, is
+    // answered instead of the count written (a host that claims more than it wrote).
+    unsigned ConstellationLines(unsigned maxCount, ConstellationLine* lines) override;
     bool TwoThreaded() override { return twoThreaded; }
     void EnterSceneLock() override { ++lockDepth; ++lockEntries; }
     void LeaveSceneLock() override { --lockDepth; }
@@ -102,6 +113,9 @@ public:
     ConfigItems items;
     SURFHANDLE mfds[11] = {};
     bool twoThreaded = false;
+    std::vector<float> constellations;  // four floats a line
+    long long constellationAnswer = -1;
+    const void* configParams[32] = {};  // by number; none unless a test sets it
 
     std::vector<std::string> log;
     std::vector<std::pair<std::string, uint32_t>> splash;
