@@ -7,6 +7,7 @@
 // holds WORD (for a quicker look at one of them).
 #include "tests/support/BenchReport.h"
 #include "tests/support/HostRun.h"
+#include "tests/support/ScenarioEdits.h"
 
 #include <windows.h>
 
@@ -99,23 +100,16 @@ int main(int argc, char** argv)
     read << in.rdbuf();
     std::string demo = read.str();
     // No screenshots: a frame of the benchmark is a frame as the user sees it.
-    if (!Replace(demo, "\"screenshots\": {\"frames\": [5, 29]},", "")) {
-        std::printf("frame_benchmark: the demo scenario is not the one it knows\n");
-        return 1;
-    }
-    const std::string defaults =
-        "\"clientFiles\": [{\"file\": \"Corvane.cfg\", \"absent\": true}],";
     std::vector<Variant> variants = {
         {"demo, default sketchpad mode (HUD on the GPU pad, MFDs on GDI pads)", demo, {}},
         {"demo, sketchpad mode 2 (every pad on the GPU)", demo, {}},
         {"demo without the overlay (sky only)", demo, {}},
     };
-    const bool made =
-        Replace(variants[1].json, defaults,
-                "\"clientFiles\": [{\"file\": \"Corvane.cfg\", "
-                "\"items\": {\"Sketchpad mode\": 2}}],") &&
-        Replace(variants[2].json, "\"overlay\": {\"panel\": true, \"mfds\": true, \"hud\": true}",
-                "\"overlay\": {\"panel\": false, \"mfds\": false, \"hud\": false}");
+    bool made = SetConfigItem(variants[1].json, "Sketchpad mode", 2) &&
+                Replace(variants[2].json,
+                        "\"overlay\": {\"panel\": true, \"mfds\": true, \"hud\": true}",
+                        "\"overlay\": {\"panel\": false, \"mfds\": false, \"hud\": false}");
+    for (Variant& v : variants) made = made && RemoveMember(v.json, "screenshots");
     if (!made) {
         std::printf("frame_benchmark: the demo scenario is not the one it knows\n");
         return 1;

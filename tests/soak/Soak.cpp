@@ -16,6 +16,7 @@
 // those figures are shown as read (flat), and the working set stands for the memory.
 #include "platform/d3dx/LiveObjects.h"
 #include "tests/support/HostRun.h"
+#include "tests/support/ScenarioEdits.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -83,17 +84,9 @@ std::string DemoFor(int threading)
     std::ostringstream read;
     read << in.rdbuf();
     std::string demo = read.str();
-    const auto replace = [&](const std::string& from, const std::string& to) {
-        const size_t at = demo.find(from);
-        if (at == std::string::npos) return false;
-        demo.replace(at, from.size(), to);
-        return true;
-    };
+    // No screenshots: the soak's frames are frames as the user sees them.
     const bool made =
-        replace("\"screenshots\": {\"frames\": [5, 29]},", "") &&
-        replace("\"clientFiles\": [{\"file\": \"Corvane.cfg\", \"absent\": true}],",
-                "\"clientFiles\": [{\"file\": \"Corvane.cfg\", \"items\": {\"Threading\": " +
-                    std::to_string(threading) + "}}],");
+        RemoveMember(demo, "screenshots") && SetConfigItem(demo, "Threading", threading);
     return made ? demo : std::string();
 }
 
