@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     std::vector<Variant> variants = {
         {"demo, default sketchpad mode (HUD on the GPU pad, MFDs on GDI pads)", demo, {}},
         {"demo, sketchpad mode 2 (every pad on the GPU)", demo, {}},
-        {"demo without the overlay (sky only)", demo, {}},
+        {"demo without the overlay (the 3D scene only)", demo, {}},
     };
     bool made = SetConfigItem(variants[1].json, "Sketchpad mode", 2) &&
                 Replace(variants[2].json,
