@@ -68,6 +68,15 @@ vBase::vBase(vPlanet& planetVisual, OBJHANDLE planet, OBJHANDLE base, Services& 
     }
     BuildTiles();
     BuildStructures();
+    char line[160];
+    if (!tiles) {
+        std::snprintf(line, sizeof(line), "Corvane: base %s: no ground tiles to draw", name);
+        services.WriteLog(line);
+    }
+    if (before.empty() && after.empty()) {
+        std::snprintf(line, sizeof(line), "Corvane: base %s: no structures to draw", name);
+        services.WriteLog(line);
+    }
 }
 
 vBase::~vBase()

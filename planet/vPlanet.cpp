@@ -114,13 +114,15 @@ void vPlanet::CommitFrame()
         return;
     }
     vObject::CommitFrame();
+    // The bases light their meshes with this frame's sun direction, not the last one's (which
+    // on the first frame would be none).
+    UpdateLighting();
     for (auto& base : bases) base->CommitFrame();
     if (level == 0) return;
 
     const double d = cameraDistanceRender;
     distanceScale = float(DistanceScale(d, size));
     worldRender = ScaledPlanetWorld(worldRender, size, distanceScale);
-    UpdateLighting();
     if (surface) surface->SetRenderParams(worldRender, distanceScale, level, 0, fogEnabled);
 }
 
@@ -189,12 +191,11 @@ void vPlanet::RenderBases()
     if (gMeshEffects == nullptr || gScene == nullptr) return;
     MeshEffects& effects = *gMeshEffects;
     MeshFrame frame = MeshFrameOf(*gScene, services);
-    // The scene's planet light (this planet's while its fog applies) fogs the bases.
-    MeshPlanetLight planetLight;
-    if (const PlanetLighting* light = gScene->PlanetLight()) {
-        planetLight = MeshLightOf(*light);
-        frame.planetLight = &planetLight;
-    }
+    // The scene's planet light (this planet's while its fog applies) fogs the bases; without
+    // one, this planet's own block without fog, so that the tile buffer never holds less.
+    const PlanetLighting* light = gScene->PlanetLight();
+    MeshPlanetLight planetLight = MeshLightOf(light ? *light : lighting);
+    frame.planetLight = &planetLight;
     SetMeshFrame(effects, frame);
     SetupBaseTilePipeline(effects);
     for (auto& base : bases) base->RenderTiles();

@@ -375,6 +375,31 @@ bool WriteOtherFixtures(const std::string& meshes)
            structure.Write(meshes + "\\FixtureBlock.obj", "Common.mtl");
 }
 
+// The surface-base fixture: a house (a cube of half-size 10, lit, with a skylight on its roof
+// that is unlit and shows its second texture at night), and the ground tiles' textures.
+bool WriteBaseFixtures(const std::string& meshes, const std::string& textures)
+{
+    Material wall = Named("Wall"), skylight = Named("Skylight");
+    skylight.texture = "fix_sky_day.dds";
+    ObjFile house;
+    house.Group("Walls", "Wall");
+    Cube(house, 10, 1);
+    house.Group("Skylight", "Skylight");
+    house.Quad({-6, 10.05, -6}, {-6, 10.05, 6}, {6, 10.05, 6}, {6, 10.05, -6}, {0, 1, 0});
+    const std::string t = textures + "\\";
+    using dds::DdsLayout;
+    return WriteMtl(meshes + "\\FixtureHouse.mtl", {wall, skylight}) &&
+           house.Write(meshes + "\\FixtureHouse.obj", "FixtureHouse.mtl") &&
+           WriteTexture(t + "fix_sky_day.dds", DdsLayout::A8R8G8B8, 8,
+                        [](double, double) { return Solid(0xFF607080u); }) &&
+           WriteTexture(t + "fix_sky_night.dds", DdsLayout::A8R8G8B8, 8,
+                        [](double, double) { return Solid(0xFFFFD040u); }) &&
+           WriteTexture(t + "fix_base_pad.dds", DdsLayout::A8R8G8B8, 8,
+                        [](double, double) { return Solid(0xFFE0E0E0u); }) &&
+           WriteTexture(t + "fix_base_apron.dds", DdsLayout::A8R8G8B8, 8,
+                        [](double, double) { return Solid(0xFFE08020u); });
+}
+
 // The scenario entries of the fixtures.
 bool WriteEntries(const std::string& meshes)
 {
@@ -397,7 +422,10 @@ bool WriteEntries(const std::string& meshes)
             "[{\"group\": \"Screen\", \"mfd\": 0}, {\"group\": \"Cover\", \"userFlags\": 2}]},\n";
     json += "    {\"name\": \"FixtureTile1\", \"file\": \"FixtureTile1.obj\"},\n";
     json += "    {\"name\": \"FixtureTile2\", \"file\": \"FixtureTile2.obj\"},\n";
-    json += "    {\"name\": \"FixtureBlock\", \"file\": \"FixtureBlock.obj\"}\n]\n";
+    json += "    {\"name\": \"FixtureBlock\", \"file\": \"FixtureBlock.obj\"},\n";
+    json += "    {\"name\": \"FixtureHouse\", \"file\": \"FixtureHouse.obj\", \"groups\": "
+            "[{\"group\": \"Skylight\", \"userFlags\": 4, \"texture2\": \"fix_sky_night.dds\", "
+            "\"texture2Weight\": 0}]}\n]\n";
     std::FILE* f = std::fopen((meshes + "\\fixtures.json").c_str(), "wb");
     if (!f) return false;
     std::fwrite(json.data(), 1, json.size(), f);
@@ -517,7 +545,8 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(meshes, error);
     std::filesystem::create_directories(textures, error);
     if (!WriteCube(meshes) || !WriteFixture(meshes, textures) || !WriteOtherFixtures(meshes) ||
-        !WriteEntries(meshes) || !WriteEdits(meshes) || !WriteDemoProbe(meshes, textures)) {
+        !WriteBaseFixtures(meshes, textures) || !WriteEntries(meshes) || !WriteEdits(meshes) ||
+        !WriteDemoProbe(meshes, textures)) {
         std::fprintf(stderr, "meshgen: could not write into %s\n", root.c_str());
         return 1;
     }
