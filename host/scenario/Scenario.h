@@ -428,6 +428,11 @@ struct CelestialSpec {
 // little-endian float32 (radians). A trailing partial record is not a record.
 std::vector<ConstellationLineSpec> ReadConstellationFile(const uint8_t* data, size_t size);
 
+// Fuzzing: any bytes, read as the JSON text of one surface base of a body; 0 unless a base
+// read from them breaks what it promises (a name, a size and tile extents above 0) or a
+// refusal names no place.
+int FuzzBaseRecord(const uint8_t* data, size_t size);
+
 struct Scenario {
     std::string title;
     std::string client;  // empty: Corvane

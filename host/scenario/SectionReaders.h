@@ -8,8 +8,6 @@
 #include "host/scenario/JsonReader.h"
 #include "host/scenario/Scenario.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,12 +64,5 @@ bool ReadCamera(JsonReader& r, const Json& j, CameraSpec& camera, const std::str
 bool ReadVessel(JsonReader& r, const Json& j, VesselSpec& vessel, const std::string& path);
 // A surface base of a body, with its tiles and structures.
 bool ReadBase(JsonReader& r, const Json& j, BaseSpec& base, const std::string& path);
-
-// ---------------------------------------------------------------------------------------------
-// Fuzzing: any bytes, read as the JSON text of one base record; 0 unless a read base breaks
-// what it promises (a name, a size and tile extents above 0) or a refusal names no place.
-// ---------------------------------------------------------------------------------------------
-
-int FuzzBaseRecord(const uint8_t* data, size_t size);
 
 }  // namespace host
