@@ -546,7 +546,10 @@ void Face(ObjFile& obj, V3 c, double halfRight, double halfUp, V3 n)
 }
 
 // The half-size of a box of half-sizes h along a unit axis direction d.
-double Along(V3 d, V3 h) { return std::fabs(d.x) * h.x + std::fabs(d.y) * h.y + std::fabs(d.z) * h.z; }
+double Along(V3 d, V3 h)
+{
+    return std::fabs(d.x) * h.x + std::fabs(d.y) * h.y + std::fabs(d.z) * h.z;
+}
 
 const V3 kSides[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
 
