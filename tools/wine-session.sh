@@ -43,9 +43,11 @@ corvane_start_wineserver() {
     "$w" -f -p >/dev/null 2>&1 </dev/null &
     corvane_session_wineserver=$!
     corvane_session_pids+=($!)
-    # Start the prefix's services now, detached from our output: a service started by a test
-    # would inherit the test's pipes and keep the test runner waiting for their end.
+    # Start the prefix's services and the desktop's window process now, detached from our
+    # output: one started by a test would inherit the test's pipes and keep the test runner
+    # waiting for their end, long after the test itself.
     wine wineboot >/dev/null 2>&1 </dev/null
+    wine explorer.exe /desktop >/dev/null 2>&1 </dev/null &
 }
 
 corvane_session_start() {
