@@ -110,10 +110,18 @@ struct RingTransformBuffer {
 static_assert(sizeof(RingTransformBuffer) == 128);
 
 // PS b0: the ring plane's normal ((0, 1, 0, 0) x the ring world, normalised), then the sun
-// direction, so that the ring's lit and unlit faces and the planet's shadow can be told.
+// direction, so that the ring's lit and unlit faces and the planet's shadow can be told, and
+// the rings' true radii, so that their edges and bands are circles rather than the mesh's
+// polygon.
 struct RingNormalBuffer {
     float normal[4];
-    float sunDirection[4];  // from the Sun to the planet, unit; w 0
+    float sunDirection[3];  // from the Sun to the planet, unit
+    float reserved0;
+    float innerRadius;      // planet radii
+    float outerRadius;
+    float reserved1[2];
 };
-static_assert(sizeof(RingNormalBuffer) == 32);
+static_assert(sizeof(RingNormalBuffer) == 48);
 static_assert(offsetof(RingNormalBuffer, sunDirection) == 16);
+static_assert(offsetof(RingNormalBuffer, innerRadius) == 32);
+static_assert(offsetof(RingNormalBuffer, outerRadius) == 36);

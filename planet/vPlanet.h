@@ -1,8 +1,10 @@
 // vPlanet.h: the visual of a planet or moon. It decides from the host's configuration and the
-// planet's parameters which layers the planet gets (today its tiled ground; the haze, clouds,
-// rings and bases come with their layers), picks each frame the resolution level from the
-// planet's apparent size, compresses a far planet into the renderer's depth range, prepares
-// its lighting block and, for the camera's own planet, the fog, and draws its layers in order.
+// planet's parameters which layers the planet gets (its tiled ground, horizon haze, a cloud
+// layer with its shadows, rings; bases come with their layer), picks each frame the
+// resolution level from the planet's apparent size, compresses a far planet into the
+// renderer's depth range, prepares its lighting block and, for the camera's own planet, the
+// fog, and draws its layers in order: far half of the rings, clouds from below, haze, ground,
+// cloud shadows, clouds from above, haze over the face, near half of the rings.
 //
 // Host thread: construction and CommitFrame (update pass); the thread that renders: Render.
 #pragma once
@@ -13,6 +15,9 @@
 
 #include <memory>
 
+class CloudManager;
+class HorizonHaze;
+class PlanetaryRing;
 class SurfaceManager;
 
 class vPlanet final : public vObject {
@@ -37,13 +42,39 @@ public:
     bool IsCameraPlanet() const;
     const SurfaceManager* Surface() const { return surface.get(); }
     bool HasFog() const { return fogEnabled; }
+    const CloudManager* Clouds() const;
+    const HorizonHaze* Haze() const { return haze.get(); }
+    const PlanetaryRing* Ring() const;
 
 private:
+    // The cloud layer: its manager and what the visual decides for it each frame.
+    struct CloudRecord {
+        std::unique_ptr<CloudManager> manager;
+        D3DXMATRIX world;        // the layer's, at its radius
+        D3DXMATRIX shadowWorld;  // its shadows', at the ground's
+        bool below = false;      // the camera is under the layer
+        bool above = false;      // above it or just under it
+        double radius = 0;       // m
+        double viewap = 0;
+        double rotation = 0;     // about the planet's axis (radians)
+        float shadowStrength = 0;  // 0: no shadows
+        bool detail = false;
+        double detailAlt0 = 0, detailAlt1 = 0;  // m
+    };
+    struct RingRecord {
+        std::unique_ptr<PlanetaryRing> ring;
+        double inner = 0, outer = 0;  // planet radii
+        int resolution = 0;
+    };
+
     void UpdateLighting();
     // The fog of the camera's own planet for this frame; false when it is off.
     bool ComputeFog();
 
     std::unique_ptr<SurfaceManager> surface;
+    std::unique_ptr<HorizonHaze> haze;
+    std::unique_ptr<CloudRecord> clouds;
+    std::unique_ptr<RingRecord> rings;
     PlanetLighting lighting;
     FogParams fog;
     bool fogEnabled = false;

@@ -71,8 +71,20 @@ CloudOutput VS_Clouds(CloudInput input)
     // The atmosphere between the camera and a cloud near the limb blues it a little.
     const float rim = pow(1.0f - saturate(dot(n, normalize(-p.xyz))), 4.0f);
     const float3 haze = hazeStrength * rim * day * float3(0.25f, 0.35f, 0.6f);
-    output.light = max(lit, ambient) * colour + haze;
+    // Seen from below, a cloud shows its shaded underside.
+    const float under = dot(n, -p.xyz) < 0.0f ? 0.6f : 1.0f;
+    output.light = max(lit * under, ambient) * colour + haze;
     return output;
+}
+
+// The detail texture at two scales, 16 and 96 times the patch's detail coordinates (4 times
+// a patch across): structures of a few kilometres and of a few hundred metres on a level-8
+// patch, which is what a camera near the layer sees of it.
+float DetailCover(float2 uv)
+{
+    const float coarse = cloudDetail.Sample(detailSampler, uv * 16.0f).a;
+    const float fine = cloudDetail.Sample(detailSampler, uv * 96.0f).a;
+    return saturate(0.6f * coarse + 0.4f * fine);
 }
 
 float4 PS_Clouds_0(CloudOutput input) : SV_TARGET
@@ -81,12 +93,13 @@ float4 PS_Clouds_0(CloudOutput input) : SV_TARGET
     return float4(cloud.rgb * input.light, cloud.a);
 }
 
-// The detail texture's alpha thins and thickens the cover: at blend 1 a cover of a is drawn
-// between 0.35 a and a.
+// The detail texture breaks the cover up: at blend 1 a cover of a is drawn between 0 and a,
+// as the detail's cover says.
 float4 PS_Clouds_1(CloudOutput input) : SV_TARGET
 {
     const float4 cloud = cloudImage.Sample(cloudSampler, input.uv);
-    const float detail = cloudDetail.Sample(detailSampler, input.detailUv).a;
-    const float cover = cloud.a * lerp(1.0f, saturate(0.35f + 0.65f * detail), detailBlend);
+    const float detail = DetailCover(input.detailUv);
+    const float broken = saturate((detail - 0.25f) * 2.0f + cloud.a - 0.5f);
+    const float cover = cloud.a * lerp(1.0f, broken, detailBlend);
     return float4(cloud.rgb * input.light, cover);
 }

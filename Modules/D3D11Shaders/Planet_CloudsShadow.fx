@@ -64,6 +64,14 @@ ShadowOutput VS_CloudsShadow(ShadowInput input)
     return output;
 }
 
+// The clouds' own detail (see "Planet_Clouds.fx"), so that a shadow has its cloud's shape.
+float DetailCover(float2 uv)
+{
+    const float coarse = cloudDetail.Sample(detailSampler, uv * 16.0f).a;
+    const float fine = cloudDetail.Sample(detailSampler, uv * 96.0f).a;
+    return saturate(0.6f * coarse + 0.4f * fine);
+}
+
 float4 PS_CloudsShadow_0(ShadowOutput input) : SV_TARGET
 {
     const float cover = cloudImage.Sample(cloudSampler, input.uv).a;
@@ -73,7 +81,8 @@ float4 PS_CloudsShadow_0(ShadowOutput input) : SV_TARGET
 float4 PS_CloudsShadow_1(ShadowOutput input) : SV_TARGET
 {
     const float cloud = cloudImage.Sample(cloudSampler, input.uv).a;
-    const float detail = cloudDetail.Sample(detailSampler, input.detailUv).a;
-    const float cover = cloud * lerp(1.0f, saturate(0.35f + 0.65f * detail), detailBlend);
+    const float detail = DetailCover(input.detailUv);
+    const float broken = saturate((detail - 0.25f) * 2.0f + cloud - 0.5f);
+    const float cover = cloud * lerp(1.0f, broken, detailBlend);
     return float4(0.0f, 0.0f, 0.0f, cover * input.darkness);
 }

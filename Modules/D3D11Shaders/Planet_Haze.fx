@@ -2,7 +2,7 @@
 // horizon circle and a circle at the top of the atmosphere (or, in the second draw of the
 // pass after the ground, a disc in from the horizon over the planet's face). Colour and
 // opacity come per vertex from the CPU; the ring flag fades the opacity away from the
-// horizon, smoothly, as haze thins with height.
+// horizon with its square, as haze thins fast above it.
 //
 // Frames: the haze frame (y towards the camera) x the planet's world x the view-projection,
 // row-vector, uploaded untransposed.
@@ -38,5 +38,5 @@ HazeOutput VS_Haze(HazeInput input)
 float4 PS_Haze(HazeOutput input) : SV_TARGET
 {
     const float r = saturate(input.ring);
-    return float4(input.colour.rgb, input.colour.a * r * r * (3.0f - 2.0f * r));
+    return float4(input.colour.rgb, input.colour.a * r * r);
 }

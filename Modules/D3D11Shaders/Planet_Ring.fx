@@ -1,7 +1,9 @@
 // Planet_Ring.fx: a planet's rings, a textured half-annulus in the equatorial plane drawn
 // twice, the half behind the planet before it and the half in front after it. The image's
 // alpha is the rings' density; the face the Sun shines on is lit, the other one shows the
-// dimmer light that passes through, and the planet's shadow falls across both.
+// dimmer light that passes through, and the planet's shadow falls across both. The image is
+// read along v by the true distance from the centre (0 at the outer radius, 1 at the inner),
+// so the edges and bands are circles, not the mesh's polygon; u is the mesh's.
 //
 // Frames: the ring world (axes times the planet's drawn radius, camera-relative translation
 // = the planet's centre) x the view-projection, row-vector, uploaded untransposed. The ring
@@ -16,7 +18,11 @@ cbuffer RingTransform : register(b0)
 cbuffer RingNormal : register(b0)
 {
     float4 ringNormal;    // (0, 1, 0, 0) x ringWorld, normalised
-    float4 sunDirection;  // from the Sun to the planet, unit; 0 when unknown
+    float3 sunDirection;  // from the Sun to the planet, unit; 0 when unknown
+    float normalReserved0;
+    float innerRadius;    // planet radii
+    float outerRadius;
+    float2 normalReserved1;
 };
 
 Texture2D ringImage : register(t0);
@@ -49,11 +55,16 @@ RingOutput VS_Ring(RingInput input)
 
 float4 PS_Ring(RingOutput input) : SV_TARGET
 {
-    const float4 texel = ringImage.Sample(ringSampler, input.uv);
-    const float3 s = sunDirection.xyz;
+    const float3 n = ringNormal.xyz;
+    const float3 q = input.place - input.planet.xyz;
+    const float rad = max(input.planet.w, 1e-6f);
+    const float r = length(q - dot(q, n) * n) / rad;
+    const float v = (outerRadius - r) / max(outerRadius - innerRadius, 1e-6f);
+    float4 texel = ringImage.SampleLevel(ringSampler, float2(input.uv.x, saturate(v)), 0.0f);
+    if (v < 0.0f || v > 1.0f) texel.a = 0.0f;
+    const float3 s = sunDirection;
     if (dot(s, s) < 0.5f) return texel;
 
-    const float3 n = ringNormal.xyz;
     const float sunSide = dot(n, -s);
     const float cameraSide = dot(n, -input.place);
     const float tilt = saturate(abs(sunSide) * 3.0f);
@@ -62,9 +73,8 @@ float4 PS_Ring(RingOutput input) : SV_TARGET
 
     // Behind the planet as the Sun sees it: along the light beyond the centre, within the
     // planet's radius of the axis through it.
-    const float3 q = input.place - input.planet.xyz;
     const float along = dot(q, s);
-    const float apart = length(q - along * s) / max(input.planet.w, 1e-6f);
+    const float apart = length(q - along * s) / rad;
     const float lit = along > 0.0f ? smoothstep(0.97f, 1.03f, apart) : 1.0f;
     light *= lerp(0.04f, 1.0f, lit);
     return float4(texel.rgb * light, texel.a);
