@@ -8,6 +8,7 @@
 #include "client/RunObjects.h"
 #include "dialog/ClientDialogConfig.h"
 #include "dialog/VideoTab.h"
+#include "mesh/MeshTemplateStore.h"
 #include "scene/Scene.h"
 #include "sketchpad/DrawingTools.h"
 #include "sketchpad/SketchpadFactory.h"
@@ -282,6 +283,71 @@ void Corvane::DrawPanelMesh(SURFHANDLE* surfaces, MESHHANDLE mesh, const MATRIX3
         scene->DrawPanel(surfaces, mesh, transform, transparent);
     } catch (const std::bad_alloc&) {
         vdxWriteLog("Corvane: out of memory, a panel is not drawn");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Meshes: the mesh's own operations. A device-mesh handle that is no live mesh of this client
+// is refused (false, 1 or the mesh's error value); in two-thread mode the changes hold
+// SceneLock, so that the render thread never draws a mesh half changed.
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Runs `change` on the mesh behind the handle under SceneLock in two-thread mode; `refused`
+// when the handle is no mesh.
+template <typename Result, typename Change>
+Result ChangeMesh(CorvaneServices& services, DEVMESHHANDLE handle, Result refused, Change change)
+{
+    D3D11TPLMesh* mesh = D3D11TPLMesh::FromHandle(handle);
+    if (mesh == nullptr) return refused;
+    const bool locked = services.TwoThreaded();
+    if (locked) services.EnterSceneLock();
+    const Result result = change(*mesh);
+    if (locked) services.LeaveSceneLock();
+    return result;
+}
+
+}  // namespace
+
+bool Corvane::ChangeMeshTexture(DEVMESHHANDLE mesh, unsigned textureIndex, SURFHANDLE texture)
+{
+    return ChangeMesh(*services, mesh, false,
+                      [&](D3D11TPLMesh& m) { return m.SetTexture(textureIndex, texture); });
+}
+
+int Corvane::ChangeMeshMaterial(DEVMESHHANDLE mesh, unsigned materialIndex,
+                                const MATERIAL* material)
+{
+    // Two-thread mode reports any failure as 1.
+    const bool twoThreaded = services->TwoThreaded();
+    return ChangeMesh(*services, mesh, twoThreaded ? 1 : 4, [&](D3D11TPLMesh& m) {
+        const int answer = int(m.SetMaterial(materialIndex, material));
+        return answer != 0 && twoThreaded ? 1 : answer;
+    });
+}
+
+bool Corvane::ChangeMeshProperty(DEVMESHHANDLE mesh, unsigned property, unsigned value)
+{
+    return ChangeMesh(*services, mesh, false,
+                      [&](D3D11TPLMesh& m) { return m.SetProperty(property, value); });
+}
+
+int Corvane::ApplyMeshGroupEdit(DEVMESHHANDLE mesh, int group, GROUPEDITSPEC* edit)
+{
+    return ChangeMesh(*services, mesh, 1, [&](D3D11TPLMesh& m) {
+        return group < 0 ? 1 : int(m.EditGroup(uint32_t(group), edit));
+    });
+}
+
+const void* Corvane::KeepMeshTemplate(MESHHANDLE mesh, const void*)
+{
+    if (gMeshTemplates == nullptr) return nullptr;
+    try {
+        return gMeshTemplates->Store(mesh);
+    } catch (const std::bad_alloc&) {
+        vdxWriteLog("Corvane: out of memory, a mesh template is not kept");
+        return nullptr;
     }
 }
 

@@ -32,6 +32,11 @@ public:
     void CloseVideoTab() override;
     SURFHANDLE RequestTexture(const char* fileName, int flags) override;
     bool DropTexture(SURFHANDLE texture) override;
+    bool ChangeMeshTexture(DEVMESHHANDLE mesh, unsigned textureIndex, SURFHANDLE texture) override;
+    int ChangeMeshMaterial(DEVMESHHANDLE mesh, unsigned materialIndex,
+                           const MATERIAL* material) override;
+    bool ChangeMeshProperty(DEVMESHHANDLE mesh, unsigned property, unsigned value) override;
+    int ApplyMeshGroupEdit(DEVMESHHANDLE mesh, int group, GROUPEDITSPEC* edit) override;
     void NotePopupsChanged() override;
     int clbkQueryA(int argument) override;
     LRESULT RenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -79,6 +84,7 @@ public:
     void clbkNotifyB(int argument) override;
     void RenderFrame() override;
     bool clbkQueryC() override;
+    const void* KeepMeshTemplate(MESHHANDLE mesh, const void* options) override;
 
     // --- used by the other parts -------------------------------------------------------------
     HWND RenderWindow() const { return renderWindow; }

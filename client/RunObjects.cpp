@@ -5,6 +5,8 @@
 #include "client/Corvane.h"
 #include "client/CorvaneServices.h"
 #include "client/VisualClasses.h"
+#include "mesh/MeshEffects.h"
+#include "mesh/MeshTemplateStore.h"
 #include "planet/TileLoader.h"
 #include "scene/Scene.h"
 #include "sdk/VandrelAPI.h"
@@ -46,6 +48,11 @@ bool RunObjects::Build(HWND window)
     }
 
     visualClasses->CreateEffects(*textureManager);
+    // The cockpit path records the head-up display's surface for the sketchpads.
+    if (gMeshEffects) {
+        CorvaneServices* recorder = &services;
+        gMeshEffects->noteHudSurface = [recorder](SURFHANDLE s) { recorder->NoteHudSurface(s); };
+    }
     TileLoaderSettings tiles;
     tiles.device = services.Device();
     tiles.frequencyHz = services.Items().tileLoadingFrequency;
@@ -61,6 +68,9 @@ bool RunObjects::Build(HWND window)
     if (FAILED(panelRenderer->Create())) {
         services.WriteLog("Corvane: the overlay effect could not be made, panels are not drawn");
     }
+
+    meshTemplates = std::make_unique<MeshTemplateStore>(*textureManager, ReadHostMesh);
+    gMeshTemplates = meshTemplates.get();
     return true;
 }
 
@@ -81,6 +91,8 @@ void RunObjects::Release()
 
     gPanelRenderer = nullptr;
     panelRenderer.reset();
+    gMeshTemplates = nullptr;
+    meshTemplates.reset();
     // After the scene: its visuals hold surfaces of the manager until they go.
     gTextureManager = nullptr;
     textureManager.reset();

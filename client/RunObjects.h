@@ -7,11 +7,13 @@
 //      renderer's, the Sun's billboard, gBillBoard, the planet effects and patch templates,
 //      gTileGlobals), then the tile node pool with its loader thread, then the scene's own
 //      resources;
-//   4. the PanelRenderer, the 2D overlay renderer (gPanelRenderer).
+//   4. the PanelRenderer, the 2D overlay renderer (gPanelRenderer);
+//   5. the MeshTemplateStore, the host's persistent meshes (gMeshTemplates).
 //
 // Release, in this order: the effects of the visual classes, the tile node pool (its loader
 // thread stopped before the planet visuals whose archives it reads go), the scene (with its
-// visuals, targets and swap chain), the panel renderer, the texture manager. The device, the
+// visuals, targets and swap chain), the panel renderer, the mesh templates (which hold
+// references to surfaces only through SetTexture), the texture manager. The device, the
 // configuration record and the services belong to the client and outlive all of these.
 //
 // Host thread only.
@@ -22,6 +24,7 @@
 #include <memory>
 
 class ClientConfig;
+class MeshTemplateStore;
 class Corvane;
 class CorvaneServices;
 class PanelRenderer;
@@ -60,4 +63,5 @@ private:
     std::unique_ptr<Scene> scene;
     std::unique_ptr<TextureManager> textureManager;
     std::unique_ptr<PanelRenderer> panelRenderer;
+    std::unique_ptr<MeshTemplateStore> meshTemplates;
 };

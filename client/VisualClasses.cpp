@@ -5,6 +5,7 @@
 #include "celestial/CelestialPass.h"
 #include "celestial/vStar.h"
 #include "client/Services.h"
+#include "mesh/MeshEffects.h"
 #include "planet/CloudManager.h"
 #include "planet/HorizonHaze.h"
 #include "planet/PlanetaryRing.h"
@@ -38,6 +39,13 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
     if (FAILED(pad) || FAILED(text)) {
         services.WriteLog("Corvane: the sketchpad effects could not be made, pads do not draw");
     }
+
+    meshEffects = std::make_unique<MeshEffects>();
+    const auto* ambient = static_cast<const uint32_t*>(services.ConfigParam(CFGPRM_AMBIENTLEVEL));
+    const HRESULT meshes =
+        CreateMeshEffects(services, textures, ambient ? *ambient : 0, *meshEffects);
+    gMeshEffects = meshEffects.get();
+    if (FAILED(meshes)) services.WriteLog("Corvane: a mesh effect could not be made");
 
     if (!celSphere) celSphere = std::make_unique<CelSphereEffect>();
     const HRESULT sphere = CreateCelSphereEffect(services, *celSphere);
@@ -80,6 +88,11 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
 
 void VisualClasses::ReleaseEffects(TextureManager& textures)
 {
+    if (meshEffects) {
+        gMeshEffects = nullptr;
+        ReleaseMeshEffects(*meshEffects);
+        meshEffects.reset();
+    }
     if (celSphere) {
         gCelSphere = nullptr;
         ReleaseCelSphereEffect(*celSphere);

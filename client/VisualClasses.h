@@ -1,10 +1,10 @@
 // VisualClasses.h: every visual class of the client in one place: which visual a host body
 // gets (the star its vStar, planets and moons their vPlanet), the process-wide effects of the
-// visual classes (the billboard program of the Sun, the dots and the flames; the CelSphere
-// program of the stars and grids; the tile managers' planet effects and patch templates; the
-// clouds', the rings' and the horizon haze's effects; the GPU sketchpad's and the text
-// renderer's effects), made and released in the scene's order,
-// and the sky the scene draws behind everything. A new visual class is added here.
+// visual classes (the mesh effects; the billboard program of the Sun, the dots and the flames;
+// the CelSphere program of the stars and grids; the tile managers' planet effects and patch
+// templates; the clouds', the rings' and the horizon haze's effects; the GPU sketchpad's and
+// the text renderer's effects), made and released in the scene's order, and the sky the scene
+// draws behind everything. A new visual class is added here.
 //
 // One per render window, owned by the RunObjects; host thread only.
 #pragma once
@@ -21,6 +21,7 @@ struct BillBoardEffect;
 struct CelSphereEffect;
 struct CloudEffect;
 struct HazeEffect;
+struct MeshEffects;
 struct PadEffect;
 struct RingEffect;
 struct TextEffect;
@@ -47,6 +48,7 @@ public:
 
 private:
     Services& services;
+    std::unique_ptr<MeshEffects> meshEffects;
     std::unique_ptr<BillBoardEffect> billBoard;
     // Kept until the visual classes go, after the scene: the scene's sky holds it.
     std::unique_ptr<CelSphereEffect> celSphere;

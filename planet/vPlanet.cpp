@@ -1,6 +1,7 @@
 // vPlanet.cpp: a planet's layers, its level of detail, its lighting and its drawing.
 #include "planet/vPlanet.h"
 
+#include "mesh/PlanetMesh.h"
 #include "planet/CloudFrame.h"
 #include "planet/CloudManager.h"
 #include "planet/HorizonHaze.h"
@@ -8,6 +9,7 @@
 #include "planet/SurfaceManager.h"
 #include "scene/Scene.h"
 #include "sdk/VandrelAPI.h"
+#include "surface/TextureManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,12 +51,14 @@ vPlanet::vPlanet(OBJHANDLE planet, Services& services) : vObject(planet, service
     distanceScale = 1;
     level = 0;
 
-    // The tiled ground when both levels allow it. Without it the planet has no ground until
-    // planet meshes are drawn.
+    // The tiled ground when both levels allow it; otherwise the host mesh named like the
+    // planet, and without one no ground at all.
     const int configLevel = ConfigInt(services, CFGPRM_SURFACEMAXLEVEL);
     const int objectLevel = ObjectParam<int>(services, planet, OBJPRM_PLANET_SURFACEMAXLEVEL, 0);
     if (configLevel != 0 && objectLevel != 0) {
         surface = std::make_unique<SurfaceManager>(*this, services);
+    } else if (gTextureManager) {
+        mesh = LoadPlanetMesh(Name(), *gTextureManager);
     }
 
     if (ConfigBool(services, CFGPRM_ATMHAZE) && vdxPlanetHasAtmosphere(planet))
@@ -229,6 +233,8 @@ void vPlanet::Render()
         if (fogOn) lighting.fogDensity /= distanceScale;
         surface->Render();
         if (fogOn) lighting.fogDensity *= distanceScale;
+    } else if (mesh) {
+        RenderPlanetMesh(*mesh, worldRender, lighting.sunDirection, lighting.ambient, services);
     }
     if (fogOn) lighting.fogMode = 0;
 

@@ -1,10 +1,11 @@
 // vPlanet.h: the visual of a planet or moon. It decides from the host's configuration and the
-// planet's parameters which layers the planet gets (its tiled ground, horizon haze, a cloud
-// layer with its shadows, rings; bases come with their layer), picks each frame the
-// resolution level from the planet's apparent size, compresses a far planet into the
-// renderer's depth range, prepares its lighting block and, for the camera's own planet, the
-// fog, and draws its layers in order: far half of the rings, clouds from below, haze, ground,
-// cloud shadows, clouds from above, haze over the face, near half of the rings.
+// planet's parameters which layers the planet gets (its tiled ground, or the mesh named like
+// it when its surface resolution is 0; horizon haze; a cloud layer with its shadows; rings;
+// bases come with their layer), picks each frame the resolution level from the planet's
+// apparent size, compresses a far planet into the renderer's depth range, prepares its
+// lighting block and, for the camera's own planet, the fog, and draws its layers in order: far
+// half of the rings, clouds from below, haze, ground, cloud shadows, clouds from above, haze
+// over the face, near half of the rings.
 //
 // Host thread: construction and CommitFrame (update pass); the thread that renders: Render.
 #pragma once
@@ -16,6 +17,7 @@
 #include <memory>
 
 class CloudManager;
+class D3D11Mesh;
 class HorizonHaze;
 class PlanetaryRing;
 class SurfaceManager;
@@ -72,6 +74,7 @@ private:
     bool ComputeFog();
 
     std::unique_ptr<SurfaceManager> surface;
+    std::unique_ptr<D3D11Mesh> mesh;  // the ground of a planet without tiles, when it has one
     std::unique_ptr<HorizonHaze> haze;
     std::unique_ptr<CloudRecord> clouds;
     std::unique_ptr<RingRecord> rings;

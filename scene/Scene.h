@@ -88,6 +88,9 @@ public:
     CelestialSky* Celestial() const { return celestial.get(); }
     const char* DebugText() const { return debugText; }
     unsigned LocalLightCount() const { return localLightCount; }
+    // The focus vessel's cockpit displays of this frame ({-1, 0} and no surface: none).
+    const CockpitDisplay& HudDisplay() const { return hudDisplay; }
+    const CockpitDisplay& MfdDisplay(int i) const { return mfdDisplays[i < 0 || i > 9 ? 0 : i]; }
     const LocalLightRecord* LocalLightRecords() const { return lights.data(); }
     // The lighting block of the planet that lights the meshes this frame (the camera's planet
     // while its fog applies); none until a planet sets it in the frame's drawing.

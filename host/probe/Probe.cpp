@@ -180,14 +180,15 @@ public:
         Say("DropTexture");
         return false;
     }
-    bool ChangeMeshTexture(DEVMESHHANDLE, unsigned i, SURFHANDLE) override
+    bool ChangeMeshTexture(DEVMESHHANDLE, unsigned i, SURFHANDLE t) override
     {
-        Say("ChangeMeshTexture %u", i);
+        Say("ChangeMeshTexture %u %s", i, t ? "surface" : "none");
         return false;
     }
-    int ChangeMeshMaterial(DEVMESHHANDLE, unsigned i, const MATERIAL*) override
+    int ChangeMeshMaterial(DEVMESHHANDLE, unsigned i, const MATERIAL* m) override
     {
-        Say("ChangeMeshMaterial %u", i);
+        Say("ChangeMeshMaterial %u diffuse %g %g %g %g power %g", i, m ? m->diffuse.r : 0,
+            m ? m->diffuse.g : 0, m ? m->diffuse.b : 0, m ? m->diffuse.a : 0, m ? m->power : 0);
         return 1;
     }
     bool ChangeMeshProperty(DEVMESHHANDLE, unsigned p, unsigned v) override
@@ -205,9 +206,19 @@ public:
         Say("LookupVisualMesh %d", i);
         return nullptr;
     }
-    int ApplyMeshGroupEdit(DEVMESHHANDLE, int g, GROUPEDITSPEC*) override
+    int ApplyMeshGroupEdit(DEVMESHHANDLE, int g, GROUPEDITSPEC* e) override
     {
-        Say("ApplyMeshGroupEdit %d", g);
+        if (!e) {
+            Say("ApplyMeshGroupEdit %d (no record)", g);
+            return 1;
+        }
+        // The record as the host made it: flags, user flags, vertex count, the first vertex
+        // and whether a vertex list came with it.
+        const NTVERTEX v = e->Vtx && e->nVtx ? e->Vtx[0] : NTVERTEX{};
+        Say("ApplyMeshGroupEdit %d flags 0x%X user 0x%X vertices %u (%g %g %g %g %g %g %g %g) "
+            "list %s",
+            g, e->flags, e->UsrFlag, e->nVtx, v.x, v.y, v.z, v.nx, v.ny, v.nz, v.tu, v.tv,
+            e->vIdx ? "yes" : "no");
         return 1;
     }
     void NotePopupsChanged() override

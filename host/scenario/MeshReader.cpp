@@ -4,6 +4,7 @@
 #include "host/scenario/SectionReaders.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace host {
 
@@ -15,8 +16,14 @@ bool ReadMeshGroup(JsonReader& r, const Json& g, MeshGroupSpec& spec, const std:
     int flags = 0;
     int mfd = 0;
     int surface = 0;
-    if (!(r.Keys(g, at, {"group", "userFlags", "texture2", "texture2Weight", "mfd", "surface"}) &&
+    int material = 0;
+    int texture = 0;
+    if (!(r.Keys(g, at, {"group", "userFlags", "texture2", "texture2Weight", "mfd", "surface",
+                         "materialIndex", "textureIndex", "setIndex", "empty"}) &&
+          r.Bool(g, "empty", spec.empty, at) &&
           r.Integer(g, "userFlags", flags, at, 0, 0x7FFFFFFF) &&
+          r.Integer(g, "materialIndex", material, at, INT32_MIN, INT32_MAX) &&
+          r.Integer(g, "textureIndex", texture, at, INT32_MIN, INT32_MAX) &&
           r.String(g, "texture2", spec.texture2, at) &&
           r.Number(g, "texture2Weight", spec.texture2Weight, at) &&
           r.Integer(g, "mfd", mfd, at, 0, 10) && r.Integer(g, "surface", surface, at, 0, 1000))) {
@@ -31,6 +38,19 @@ bool ReadMeshGroup(JsonReader& r, const Json& g, MeshGroupSpec& spec, const std:
     if (g.contains("userFlags")) spec.userFlags = static_cast<uint32_t>(flags);
     if (g.contains("mfd")) spec.mfd = mfd;
     if (g.contains("surface")) spec.surface = surface;
+    if (g.contains("materialIndex")) spec.materialIndex = material;
+    if (g.contains("textureIndex")) spec.textureIndex = texture;
+    const bool indices = r.List(g, "setIndex", at, [&](const Json& pair, const std::string& a) {
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
+            !pair[1].is_number_integer() || pair[0].get<long long>() < 0 ||
+            pair[0].get<long long>() > 0x7FFFFFFF || pair[1].get<long long>() < 0 ||
+            pair[1].get<long long>() > 65535) {
+            return r.Fail(a, "expected [position, vertex number 0 .. 65535]");
+        }
+        spec.setIndices.emplace_back(int(pair[0].get<long long>()), int(pair[1].get<long long>()));
+        return true;
+    });
+    if (!indices) return false;
     if (spec.mfd && spec.surface) return r.Fail(at, "a group shows an MFD or a surface, not both");
     return true;
 }

@@ -85,6 +85,14 @@ struct MeshGroupSpec {
     double texture2Weight = 0.0;
     std::optional<int> mfd;      // panel meshes: the group shows MFD 0 .. 10
     std::optional<int> surface;  // panel meshes: the group shows panel surface k
+    // The group record's raw numbers, as a mesh file could never give them (-2 "as the
+    // previous group", numbers past the lists): what a client must survive.
+    std::optional<int32_t> materialIndex;
+    std::optional<int32_t> textureIndex;
+    // {position, value}: the group's index list written at position (a vertex number the
+    // group may not have).
+    std::vector<std::pair<int, int>> setIndices;
+    bool empty = false;  // the group keeps no vertex and no index
 };
 
 struct MeshSpec {
@@ -269,6 +277,30 @@ struct ConfigSetting {
     StarRenderPrm star = {};  // 12
 };
 
+// A change the host asks of a graphics client's mesh of a vessel (the mesh callbacks): the
+// mesh is the client's answer to LookupVisualMesh(the vessel's visual, mesh).
+struct MeshChangeSpec {
+    enum class Kind { GroupEdit, Texture, Material, Property };
+    Kind kind = Kind::GroupEdit;
+    std::string vessel;
+    int mesh = 0;
+    // GroupEdit: ApplyMeshGroupEdit(mesh, group, {flags, userFlags, vertices, indices}).
+    int group = 0;
+    uint32_t flags = 0;
+    uint32_t userFlags = 0;
+    std::vector<NTVERTEX> vertices;
+    std::vector<uint16_t> indices;  // empty: vertices 0 .. n - 1
+    // Texture: ChangeMeshTexture(mesh, slot, RequestTexture(file)).
+    int slot = 0;
+    std::string file;
+    // Material: ChangeMeshMaterial(mesh, index, material).
+    int index = 0;
+    MATERIAL material = {};
+    // Property: ChangeMeshProperty(mesh, property, value).
+    int property = 0;
+    int value = 0;
+};
+
 struct TimelineEvent {
     enum class Kind {
         Camera,
@@ -284,6 +316,7 @@ struct TimelineEvent {
         DebugString,
         Log,
         PopupsChanged,
+        MeshChange,
     };
     int frame = 0;
     int run = 0;  // 0: every run; else only that run (1-based)
@@ -298,6 +331,7 @@ struct TimelineEvent {
     bool flag = false;         // Pause, EndRun (fast close)
     double value = 0.0;        // Step
     std::vector<ConfigSetting> config;
+    MeshChangeSpec meshChange;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // TimelineReader.cpp: the "timeline" section: events at a frame (and optionally in one run),
 // each with exactly one action: camera changes, vessels created and deleted, keys, pause,
-// step, configuration, screenshots, the end of a run, focus, debug string, log lines and
-// popups. No Windows header.
+// step, configuration, screenshots, the end of a run, focus, debug string, log lines, popups
+// and changes of a client's vessel meshes. No Windows header.
 #include "host/scenario/SectionReaders.h"
 
 #include <algorithm>
@@ -45,6 +45,81 @@ bool ReadTrue(JsonReader& r, const Json& value, const std::string& at)
     return value.is_boolean() && value.get<bool>() ? true : r.Fail(at, "expected true");
 }
 
+// meshChange: {"vessel", "mesh", and one of "edit", "texture", "material", "property"}.
+bool ReadMeshChange(JsonReader& r, const Json& j, MeshChangeSpec& m, const std::string& at)
+{
+    using MK = MeshChangeSpec::Kind;
+    if (!r.Keys(j, at, {"vessel", "mesh", "edit", "texture", "material", "property"}) ||
+        !r.String(j, "vessel", m.vessel, at) || !r.Integer(j, "mesh", m.mesh, at, -1, 1000)) {
+        return false;
+    }
+    if (m.vessel.empty()) return r.Fail(at + ".vessel", "name the vessel");
+    const int changes = int(j.contains("edit")) + int(j.contains("texture")) +
+                        int(j.contains("material")) + int(j.contains("property"));
+    if (changes != 1) return r.Fail(at, "one of edit, texture, material or property");
+    if (auto it = j.find("edit"); it != j.end()) {
+        const std::string p = at + ".edit";
+        int flags = 0, userFlags = 0;
+        if (!r.Keys(*it, p, {"group", "flags", "userFlags", "vertices", "indices"}) ||
+            !r.Integer(*it, "group", m.group, p, -1, 65535) ||
+            !r.Integer(*it, "flags", flags, p, 0, 0x7FFFFFFF) ||
+            !r.Integer(*it, "userFlags", userFlags, p, 0, 0x7FFFFFFF)) {
+            return false;
+        }
+        m.kind = MK::GroupEdit;
+        m.flags = uint32_t(flags);
+        m.userFlags = uint32_t(userFlags);
+        const bool vertices = r.List(*it, "vertices", p, [&](const Json& v, const std::string& a) {
+            if (!v.is_array() || v.size() != 8) return r.Fail(a, "expected 8 numbers");
+            float f[8];
+            for (size_t k = 0; k < 8; ++k) {
+                if (!v[k].is_number()) return r.Fail(a, "expected 8 numbers");
+                f[k] = v[k].get<float>();
+            }
+            m.vertices.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]});
+            return true;
+        });
+        const bool indices = r.List(*it, "indices", p, [&](const Json& v, const std::string& a) {
+            if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 65535)
+                return r.Fail(a, "expected a vertex number 0 .. 65535");
+            m.indices.push_back(uint16_t(v.get<long long>()));
+            return true;
+        });
+        if (!vertices || !indices) return false;
+        if (!m.indices.empty() && m.indices.size() != m.vertices.size())
+            return r.Fail(p + ".indices", "one vertex number for each vertex");
+        return true;
+    }
+    if (auto it = j.find("texture"); it != j.end()) {
+        const std::string p = at + ".texture";
+        m.kind = MK::Texture;
+        return r.Keys(*it, p, {"slot", "file"}) && r.Integer(*it, "slot", m.slot, p, 0, 65535) &&
+               r.String(*it, "file", m.file, p);
+    }
+    if (auto it = j.find("material"); it != j.end()) {
+        const std::string p = at + ".material";
+        m.kind = MK::Material;
+        double power = 0;
+        if (!r.Keys(*it, p, {"index", "diffuse", "ambient", "specular", "emissive", "power"}) ||
+            !r.Integer(*it, "index", m.index, p, 0, 65535) ||
+            !r.Colour(*it, "diffuse", m.material.diffuse, p) ||
+            !r.Colour(*it, "ambient", m.material.ambient, p) ||
+            !r.Colour(*it, "specular", m.material.specular, p) ||
+            !r.Colour(*it, "emissive", m.material.emissive, p) ||
+            !r.Number(*it, "power", power, p)) {
+            return false;
+        }
+        m.material.power = float(power);
+        return true;
+    }
+    const Json& prop = j["property"];
+    const std::string p = at + ".property";
+    m.kind = MK::Property;
+    return r.Keys(prop, p, {"property", "value"}) &&
+           r.Integer(prop, "property", m.property, p, 0, 1000) &&
+           r.Integer(prop, "value", m.value, p, 0, 0x7FFFFFFF);
+}
+
 // The one action of an event. camera: the camera the event is checked against (a copy; the
 // event keeps its own keys, applied to the camera of its moment).
 bool ReadAction(JsonReader& r, const Json& j, TimelineEvent& e, CameraSpec camera,
@@ -80,6 +155,11 @@ bool ReadAction(JsonReader& r, const Json& j, TimelineEvent& e, CameraSpec camer
         return ReadTrue(r, *it, path + ".screenshot");
     }
     if (auto it = j.find("endRun"); it != j.end()) return ReadEndRun(r, *it, e, path + ".endRun");
+    if (auto it = j.find("meshChange"); it != j.end()) {
+        e.kind = K::MeshChange;
+        return r.IsObject(*it, path + ".meshChange") &&
+               ReadMeshChange(r, *it, e.meshChange, path + ".meshChange");
+    }
     if (auto it = j.find("popupsChanged"); it != j.end()) {
         e.kind = K::PopupsChanged;
         return ReadTrue(r, *it, path + ".popupsChanged");
@@ -106,7 +186,7 @@ bool ReadEvent(JsonReader& r, const Json& j, TimelineEvent& e, const CameraSpec&
     if (!r.Keys(j, path,
                 {"frame", "run", "camera", "createVessel", "deleteVessel", "key", "keyDown",
                  "keyUp", "pause", "step", "config", "screenshot", "endRun", "focus", "debugString",
-                 "log", "popupsChanged"})) {
+                 "log", "popupsChanged", "meshChange"})) {
         return false;
     }
     if (!j.contains("frame")) return r.Fail(path + ".frame", "an event needs a frame");

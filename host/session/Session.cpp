@@ -169,6 +169,7 @@ private:
     bool ApplyEvents(int frame, bool& shotHere);
     void ApplyEvent(const TimelineEvent& e, bool& shotHere);
     void PrepareVessel(VdxVesselState& vessel);
+    void ChangeClientMesh(const MeshChangeSpec& change);
     void OpenPopup();
     void ClosePopups();
     bool TakeScreenshot(int frame);
@@ -342,6 +343,66 @@ void Run::ApplyEvent(const TimelineEvent& e, bool& shotHere)
         OpenPopup();
         Client()->NotePopupsChanged();
         break;
+    case K::MeshChange: ChangeClientMesh(e.meshChange); break;
+    }
+}
+
+// A change of a client's vessel mesh through the mesh callbacks, with the client's answer
+// logged. The mesh is whatever LookupVisualMesh answers, none included: the client must
+// refuse what is not its mesh.
+void Run::ChangeClientMesh(const MeshChangeSpec& m)
+{
+    using MK = MeshChangeSpec::Kind;
+    HostRuntime& rt = Runtime();
+    VdxObject* vessel = rt.world.FindByName(m.vessel);
+    if (!vessel) {
+        Log().Printf("host: mesh change: no vessel %s", m.vessel.c_str());
+        return;
+    }
+    vdx::GraphicsClient* client = Client();
+    DEVMESHHANDLE mesh = client->LookupVisualMesh(vessel->visual, m.mesh);
+    const char* which = mesh ? "its mesh" : "no mesh";
+    switch (m.kind) {
+    case MK::GroupEdit: {
+        std::vector<NTVERTEX> vertices = m.vertices;
+        std::vector<uint16_t> indices = m.indices;
+        GROUPEDITSPEC edit = {};
+        edit.flags = m.flags;
+        edit.UsrFlag = m.userFlags;
+        edit.Vtx = vertices.empty() ? nullptr : vertices.data();
+        edit.nVtx = static_cast<uint32_t>(vertices.size());
+        edit.vIdx = indices.empty() ? nullptr : indices.data();
+        const int answer = client->ApplyMeshGroupEdit(mesh, m.group, &edit);
+        Log().Printf("host: mesh change of %s mesh %d (%s): ApplyMeshGroupEdit group %d flags "
+                     "0x%X answered %d",
+                     m.vessel.c_str(), m.mesh, which, m.group, m.flags, answer);
+        break;
+    }
+    case MK::Texture: {
+        SURFHANDLE texture = m.file.empty() ? nullptr : client->RequestTexture(m.file.c_str(), 0);
+        const bool answer = client->ChangeMeshTexture(mesh, static_cast<unsigned>(m.slot), texture);
+        Log().Printf("host: mesh change of %s mesh %d (%s): ChangeMeshTexture slot %d %s "
+                     "answered %s",
+                     m.vessel.c_str(), m.mesh, which, m.slot,
+                     m.file.empty() ? "(none)" : m.file.c_str(), answer ? "true" : "false");
+        break;
+    }
+    case MK::Material: {
+        const int answer =
+            client->ChangeMeshMaterial(mesh, static_cast<unsigned>(m.index), &m.material);
+        Log().Printf("host: mesh change of %s mesh %d (%s): ChangeMeshMaterial %d answered %d",
+                     m.vessel.c_str(), m.mesh, which, m.index, answer);
+        break;
+    }
+    case MK::Property: {
+        const bool answer = client->ChangeMeshProperty(mesh, static_cast<unsigned>(m.property),
+                                                       static_cast<unsigned>(m.value));
+        Log().Printf("host: mesh change of %s mesh %d (%s): ChangeMeshProperty %d = %d "
+                     "answered %s",
+                     m.vessel.c_str(), m.mesh, which, m.property, m.value,
+                     answer ? "true" : "false");
+        break;
+    }
     }
 }
 

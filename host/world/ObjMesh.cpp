@@ -232,7 +232,23 @@ bool ApplyGroupSpecs(const MeshSpec& spec, VdxMesh& mesh, std::string& error)
         if (g.mfd)
             r.TexIdx = static_cast<int32_t>(PANEL_MFD_TEXIDX_FIRST + static_cast<uint32_t>(*g.mfd));
         if (g.surface) r.TexIdx = *g.surface;
+        if (g.materialIndex) r.MtrlIdx = *g.materialIndex;
+        if (g.textureIndex) r.TexIdx = *g.textureIndex;
+        for (const auto& [position, value] : g.setIndices) {
+            std::vector<uint16_t>& indices = mesh.indices[index];
+            if (static_cast<size_t>(position) >= indices.size()) {
+                error = "mesh " + spec.name + ": group " + std::to_string(index) +
+                        " has no index " + std::to_string(position);
+                return false;
+            }
+            indices[static_cast<size_t>(position)] = static_cast<uint16_t>(value);
+        }
+        if (g.empty) {
+            mesh.vertices[index].clear();
+            mesh.indices[index].clear();
+        }
     }
+    mesh.BindGroups();
     return true;
 }
 

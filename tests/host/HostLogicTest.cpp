@@ -667,7 +667,15 @@ TEST(Scenario, MeshesAndOverlay)
     std::string error;
     auto s = ParseScenario(R"({
         "meshes": [{"name": "Box", "file": "box.obj",
-                    "groups": [{"group": "Hull", "userFlags": 2}, {"group": 3, "mfd": 10}]}],
+                    "groups": [{"group": "Hull", "userFlags": 2}, {"group": 3, "mfd": 10},
+                               {"group": 4, "materialIndex": -2, "textureIndex": 2147483647,
+                                "setIndex": [[5, 65535]], "empty": true}]}],
+        "vessels": [{"name": "A"}],
+        "timeline": [{"frame": 1, "meshChange": {"vessel": "A", "mesh": 0, "edit":
+                          {"group": 2, "flags": 2040, "vertices": [[1, 2, 3, 4, 5, 6, 7, 8]],
+                           "indices": [65535]}}},
+                     {"frame": 2, "meshChange": {"vessel": "A", "mesh": 1, "material":
+                          {"index": 3, "diffuse": [1, 0, 0, 0.5], "power": 9}}}],
         "overlay": {"panel": {"scale": 0.5, "offset": [10, 20]}, "mfds": true, "missingMfds": [3],
                     "hud": true, "dcFrames": [1, 4]}
     })",
@@ -677,6 +685,24 @@ TEST(Scenario, MeshesAndOverlay)
     EXPECT_EQ(s->FindMesh("Box")->groups[1].index, 3);
     EXPECT_EQ(s->FindMesh("Box")->groups[1].mfd.value_or(-1), 10);
     EXPECT_EQ(s->FindMesh("Box")->groups[0].userFlags.value_or(0), 2u);
+    EXPECT_EQ(s->FindMesh("Box")->groups[2].materialIndex.value_or(0), -2);
+    EXPECT_EQ(s->FindMesh("Box")->groups[2].textureIndex.value_or(0), 2147483647);
+    EXPECT_EQ(s->FindMesh("Box")->groups[2].setIndices,
+              (std::vector<std::pair<int, int>>{{5, 65535}}));
+    EXPECT_TRUE(s->FindMesh("Box")->groups[2].empty);
+    ASSERT_EQ(s->timeline.size(), 2u);
+    const MeshChangeSpec& edit = s->timeline[0].meshChange;
+    EXPECT_EQ(s->timeline[0].kind, TimelineEvent::Kind::MeshChange);
+    EXPECT_EQ(edit.kind, MeshChangeSpec::Kind::GroupEdit);
+    EXPECT_EQ(edit.flags, 0x7F8u);
+    ASSERT_EQ(edit.vertices.size(), 1u);
+    EXPECT_EQ(edit.vertices[0].tv, 8.0f);
+    EXPECT_EQ(edit.indices, std::vector<uint16_t>{65535});
+    const MeshChangeSpec& material = s->timeline[1].meshChange;
+    EXPECT_EQ(material.kind, MeshChangeSpec::Kind::Material);
+    EXPECT_EQ(material.index, 3);
+    EXPECT_FLOAT_EQ(material.material.diffuse.a, 0.5f);
+    EXPECT_FLOAT_EQ(material.material.power, 9.0f);
     EXPECT_TRUE(s->overlay.panel);
     EXPECT_DOUBLE_EQ(s->overlay.panelScale, 0.5);
     EXPECT_DOUBLE_EQ(s->overlay.panelOffset->y, 20.0);
@@ -696,6 +722,19 @@ TEST(Scenario, MeshesAndOverlay)
          "not both"},
         {R"({"meshes": [{"name": "A"}, {"name": "A"}]})", "meshes[1].name"},
         {R"({"overlay": {"missingMfds": [11]}})", "overlay.missingMfds"},
+        {R"({"meshes": [{"name": "A", "groups": [{"group": 0, "setIndex": [[1, 65536]]}]}]})",
+         "meshes[0].groups[0].setIndex[0]: expected [position, vertex number 0 .. 65535]"},
+        {R"({"timeline": [{"frame": 1, "meshChange": {"vessel": "A", "mesh": 0}}]})",
+         "timeline[0].meshChange: one of edit, texture, material or property"},
+        {R"({"timeline": [{"frame": 1, "meshChange": {"vessel": "A",
+              "edit": {"vertices": [[1]]}}}]})",
+         "timeline[0].meshChange.edit.vertices[0]: expected 8 numbers"},
+        {R"({"timeline": [{"frame": 1, "meshChange": {"vessel": "A", "edit":
+              {"vertices": [[1, 2, 3, 4, 5, 6, 7, 8]], "indices": [1, 2]}}}]})",
+         "one vertex number for each vertex"},
+        {R"({"timeline": [{"frame": 1, "meshChange": {"vessel": "A",
+              "property": {"value": -1}}}]})",
+         "timeline[0].meshChange.property.value"},
         {R"({"overlay": {"panel": {"offset": [1]}}})", "overlay.panel.offset"},
     };
     for (const Case& c : cases) {
