@@ -154,7 +154,7 @@ void CloudManager::RenderClouds(bool fromAbove)
     const float factor[4] = {1.0f, 0.0f, 0.0f, 0.0f};
     context->OMSetBlendState(shared->blendAlphaRGB.Get(), factor, 0xFFFFFFFF);
     context->RSSetState(fromAbove ? shared->rasterSolidCullBack.Get()
-                                  : gPlanetEffects->states.solidCullNone.Get());
+                                  : shared->rasterSolidCullFront.Get());
     params = &primary;
     Render();
 }
