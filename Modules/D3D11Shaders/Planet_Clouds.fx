@@ -80,11 +80,19 @@ CloudOutput VS_Clouds(CloudInput input)
 // The detail texture at two scales, 16 and 96 times the patch's detail coordinates (4 times
 // a patch across): structures of a few kilometres and of a few hundred metres on a level-8
 // patch, which is what a camera near the layer sees of it.
+float DetailOctave(float2 uv)
+{
+    // The texture has its top level only: where a pixel spans more than a texel or so the
+    // octave is replaced by its mean, instead of shimmering.
+    const float2 texels = uv * 256.0f;
+    const float footprint = max(length(ddx(texels)), length(ddy(texels)));
+    const float keep = saturate(2.0f - footprint);
+    return lerp(0.5f, cloudDetail.Sample(detailSampler, uv).a, keep);
+}
+
 float DetailCover(float2 uv)
 {
-    const float coarse = cloudDetail.Sample(detailSampler, uv * 16.0f).a;
-    const float fine = cloudDetail.Sample(detailSampler, uv * 96.0f).a;
-    return saturate(0.6f * coarse + 0.4f * fine);
+    return saturate(0.6f * DetailOctave(uv * 16.0f) + 0.4f * DetailOctave(uv * 96.0f));
 }
 
 float4 PS_Clouds_0(CloudOutput input) : SV_TARGET
