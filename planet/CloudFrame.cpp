@@ -18,6 +18,11 @@ CloudFrame CloudFrameOf(const D3DXMATRIX& planetWorld, double R, double Rc, doub
                         double rotation)
 {
     CloudFrame f;
+    f.shadowWorld = planetWorld;
+    f.cloudWorld = planetWorld;
+    // A layer a thousand times the planet's size or more is no cloud layer.
+    if (!(R > 0) || !(Rc > 0) || !(Rc / R < 1.0e3) || !std::isfinite(d)) return f;
+    if (!std::isfinite(rotation)) rotation = 0;
     f.below = Rc > d;
     f.above = d > kCloudBandShare * Rc;
     if (f.below && Rc > 0) {
@@ -26,13 +31,12 @@ CloudFrame CloudFrameOf(const D3DXMATRIX& planetWorld, double R, double Rc, doub
         f.viewap = ground;
         if (d > R) f.viewap += std::acos(std::fmin(1.0, R / d));
     }
-    f.shadowWorld = planetWorld;
     if (rotation != 0) {
         const D3DXMATRIX turn = CloudRotation(rotation);
         D3DXMatrixMultiply(&f.shadowWorld, &turn, &planetWorld);
     }
     f.cloudWorld = f.shadowWorld;
-    const float k = R > 0 ? float(Rc / R) : 1.0f;
+    const float k = float(Rc / R);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) f.cloudWorld.m[r][c] *= k;
     return f;

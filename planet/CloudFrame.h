@@ -24,7 +24,9 @@ struct CloudFrame {
 
 // R the planet's radius, Rc the layer's (R + its altitude), d the camera's distance from the
 // centre, rotation the layer's turn about the planet's axis (radians), planetWorld the planet's
-// unit-sphere world matrix.
+// unit-sphere world matrix. Radii that are not positive, a layer of a thousand planet radii or
+// more, or a distance that is not finite draw neither side (the matrices are the planet's); a
+// rotation that is not finite counts as 0.
 CloudFrame CloudFrameOf(const D3DXMATRIX& planetWorld, double R, double Rc, double d,
                         double rotation);
 

@@ -49,6 +49,9 @@ bool CameraOf(const D3DXMATRIX& w, Double3& cp)
     return std::isfinite(cp.x) && std::isfinite(cp.y) && std::isfinite(cp.z);
 }
 
+// A host number, or the fallback when it is not finite.
+double Finite(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+
 // The share of a channel whose threshold is t that the Sun's angle cosa lets through.
 float ChannelFactor(double cosa, double t)
 {
@@ -62,18 +65,22 @@ float ChannelFactor(double cosa, double t)
 HazeSetup HazeSetupOf(const HazeParams& in)
 {
     HazeSetup s;
+    if (!(in.radius > 0) || !std::isfinite(in.radius)) return s;
     s.radius = in.radius;
-    if (in.hasAtmosphere && in.radius > 0) {
-        for (int i = 0; i < 3; ++i) s.colour[i] = float(in.colour[i]);
+    if (in.hasAtmosphere) {
+        for (int i = 0; i < 3; ++i)
+            s.colour[i] = float(std::clamp(Finite(in.colour[i], 1), 0.0, 16.0));
         s.colour[3] = 1;
-        s.hralt = float(in.horizonAltitude / in.radius);
-        s.dens0 = float(std::min(1.0, in.horizonAltitude / 64000.0 * in.density));
+        // No visible atmosphere reaches a hundred radii.
+        const double h0 = std::clamp(Finite(in.horizonAltitude, 0), 0.0, 100 * in.radius);
+        s.hralt = float(h0 / in.radius);
+        s.dens0 = float(std::clamp(h0 / 64000.0 * Finite(in.density, 1), 0.0, 1.0));
     }
     if (in.clouds) {
-        s.shift = in.shift;
-        s.cloudAltitude = in.cloudAltitude;
+        s.shift = std::clamp(Finite(in.shift, 0), -1.0, 1.0);
+        s.cloudAltitude = Finite(in.cloudAltitude, 0);
     }
-    s.hscale = float(1.0 - in.extent);
+    s.hscale = float(1.0 - std::clamp(Finite(in.extent, 0), 0.0, 1.0));
     return s;
 }
 
@@ -116,6 +123,7 @@ bool BuildHaze(const HazeSetup& setup, const D3DXMATRIX& world, const Double3& t
     Double3 cp;
     if (!CameraOf(world, cp)) return false;
     const double d = std::sqrt(Dot(cp, cp));
+    if (!std::isfinite(d) || !(d > 0)) return false;
     const double alt = d - 1;
     const float q = HazeOpacity(setup.dens0, alt, pass);
     if (!(q > 0)) return false;

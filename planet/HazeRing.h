@@ -35,7 +35,11 @@ struct HazeParams {
     double cloudAltitude = 0;       // 10
 };
 
-// White, hralt 0 and dens0 1 without an atmosphere; dens0 = min(1, h0 / 64000 x density).
+// White, hralt 0 and dens0 1 without an atmosphere; dens0 = min(1, h0 / 64000 x density),
+// at least 0. A number of the host that is not finite counts as its default (colour 1,
+// density 1, extent, shift, heights 0); a radius that is not positive gives the defaults.
+// The colour is kept within 0 .. 16, the visible height within 0 .. 100 radii, the extent
+// within 0 .. 1 and the shift within -1 .. 1 radius.
 HazeSetup HazeSetupOf(const HazeParams& params);
 
 // The opacity at altitude alt (planet radii) in pass 0 (before the ground) or 1 (after it):

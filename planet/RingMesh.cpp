@@ -30,6 +30,9 @@ RingMeshData BuildRingMesh(int nsect, double inner, double outer)
 {
     RingMeshData mesh;
     if (nsect < 4 || nsect % 2 != 0) return mesh;
+    if (!std::isfinite(inner) || !std::isfinite(outer) || !(inner >= 0) || !(outer > inner) ||
+        !(outer > 1.0e-6) || outer > 1.0e6)
+        return mesh;
     const int n = nsect / 2 + 1;
     const double alpha = kPi / nsect;
     const float ro = float(outer / std::cos(alpha));

@@ -24,7 +24,9 @@ struct RingMeshData {
 // The half-ring of nsect sectors (even, 4 and up) between inner and outer (planet radii). The
 // outer edge is pushed out to outer / cos(pi / nsect) so that the polygon encloses the true
 // circle; v runs from 0 at the outer edge to 1 at the inner, u crosses each sector and is
-// mirrored on alternate sectors.
+// mirrored on alternate sectors. No mesh (nothing to draw) for an odd or small nsect, or for
+// radii of the host that are not finite, negative, outside a millionth to a million radii or
+// not inner < outer.
 RingMeshData BuildRingMesh(int nsect, double inner, double outer);
 
 // The sectors of the mesh of resolution index 0, 1, 2: 8, 12, 16 (the index clamped).

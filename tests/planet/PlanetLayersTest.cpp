@@ -2,9 +2,11 @@
 // scaled world matrices, shadow strength and pixel program; the horizon haze's setup, opacity
 // and colour scale (finite without an atmosphere), its ring on the horizon seen from the
 // camera and coloured towards the Sun, and the disc of its second draw; the rings' meshes,
-// their choice of mesh and image, and the frame of each half, also seen along the axis.
+// their choice of mesh and image, and the frame of each half, also seen along the axis; and
+// the host's hostile numbers (not finite, negative, huge) through the layers' fuzz entry.
 #include "planet/CloudFrame.h"
 #include "planet/HazeRing.h"
+#include "planet/LayerFuzz.h"
 #include "planet/RingMesh.h"
 
 #include <gtest/gtest.h>
@@ -338,6 +340,61 @@ TEST(PlanetaryRing, HalvesTurnedTowardsAndAwayFromTheCameraAlsoAlongTheAxis)
             EXPECT_NEAR(Dot3(rows[i], rows[i]), 25.0, 1e-4) << i;
             EXPECT_NEAR(Dot3(rows[i], rows[(i + 1) % 3]), 0.0, 1e-4) << i;
         }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hostile numbers
+// ---------------------------------------------------------------------------------------------
+
+TEST(PlanetLayers, HostileNumbersGiveFiniteLayersOrNone)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Ring radii, cloud altitudes, haze numbers as the host might give them.
+    const struct {
+        double inner, outer;
+        bool mesh;
+    } rings[] = {{1.2, 2.3, true}, {2.3, 1.2, false}, {nan, 2.3, false}, {1.2, inf, false},
+                 {-1, 2, false},   {0, 1e-9, false},  {1, 1e7, false},   {0, 0.5, true}};
+    for (const auto& r : rings) {
+        EXPECT_EQ(!BuildRingMesh(8, r.inner, r.outer).indices.empty(), r.mesh)
+            << r.inner << " " << r.outer;
+    }
+    for (double Rc : {nan, inf, -kRadius, 0.0, 1e3 * kRadius}) {
+        const CloudFrame f = CloudFrameOf(D3DXMATRIX::Identity(), kRadius, Rc, 2 * kRadius, nan);
+        EXPECT_FALSE(f.below || f.above) << Rc;
+    }
+    HazeParams p = EarthHaze();
+    p.colour[1] = nan, p.density = inf, p.extent = nan, p.horizonAltitude = -5;
+    p.clouds = true, p.shift = inf;
+    const HazeSetup s = HazeSetupOf(p);
+    EXPECT_FLOAT_EQ(s.colour[1], 1.0f);
+    EXPECT_EQ(s.dens0, 0.0) << "a negative height: no haze";
+    EXPECT_FLOAT_EQ(s.hscale, 1.0f);
+    EXPECT_EQ(s.shift, 0.0);
+
+    // The fuzz entry over the special values in every slot, then a sweep of pseudo-random
+    // bytes: it traps on a broken promise, so getting through is the check.
+    const double specials[] = {0, -0.0, 1, -1, 1e-300, 1e300, inf, -inf, nan, 0.5, 6.371e6};
+    for (size_t slot = 0; slot < 24; ++slot) {
+        for (double v : specials) {
+            double numbers[24];
+            for (size_t i = 0; i < 24; ++i) numbers[i] = specials[(i * 7 + slot) % 11];
+            numbers[slot] = v;
+            EXPECT_EQ(FuzzLayerNumbers(reinterpret_cast<const uint8_t*>(numbers),
+                                       sizeof(numbers)),
+                      0);
+        }
+    }
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    uint8_t bytes[192];
+    for (int run = 0; run < 3000; ++run) {
+        for (uint8_t& b : bytes) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            b = uint8_t(state >> 56);
+        }
+        EXPECT_EQ(FuzzLayerNumbers(bytes, size_t(run % 193)), 0);
     }
 }
 
