@@ -37,6 +37,9 @@ public:
     bool TexturePath(const char* name, std::string& path) override;
     bool ObjectParam(OBJHANDLE object, int number, void* value) override;
     unsigned ConstellationLines(unsigned maxCount, ConstellationLine* lines) override;
+    unsigned BaseTiles(OBJHANDLE base, const SurftileSpec** tiles) override;
+    void BaseStructures(OBJHANDLE base, MESHHANDLE** before, unsigned* beforeCount,
+                        MESHHANDLE** after, unsigned* afterCount) override;
     void WriteLog(const char* text) override;
     void SplashMessage(const char* text, uint32_t kind) override;
     bool TwoThreaded() override;

@@ -1,10 +1,10 @@
 // vPlanet.h: the visual of a planet or moon. It decides from the host's configuration and the
 // planet's parameters which layers the planet gets (its tiled ground, or the mesh named like
 // it when its surface resolution is 0; horizon haze; a cloud layer with its shadows; rings;
-// bases come with their layer), picks each frame the resolution level from the planet's
-// apparent size, compresses a far planet into the renderer's depth range, prepares its
-// lighting block and, for the camera's own planet, the fog, and draws its layers in order: far
-// half of the rings, clouds from below, haze, ground, cloud shadows, clouds from above, haze
+// its surface bases), picks each frame the resolution level from the planet's apparent size,
+// compresses a far planet into the renderer's depth range, prepares its lighting block and,
+// for the camera's own planet, the fog, and draws its layers in order: far half of the rings,
+// clouds from below, haze, ground (with the bases), cloud shadows, clouds from above, haze
 // over the face, near half of the rings.
 //
 // Host thread: construction and CommitFrame (update pass); the thread that renders: Render.
@@ -15,12 +15,14 @@
 #include "scene/vObject.h"
 
 #include <memory>
+#include <vector>
 
 class CloudManager;
 class D3D11Mesh;
 class HorizonHaze;
 class PlanetaryRing;
 class SurfaceManager;
+class vBase;
 
 class vPlanet final : public vObject {
 public:
@@ -44,6 +46,11 @@ public:
     bool IsCameraPlanet() const;
     const SurfaceManager* Surface() const { return surface.get(); }
     bool HasFog() const { return fogEnabled; }
+    float Radius() const { return radius; }
+    // The host's atmosphere constants of the planet; none without an atmosphere.
+    const ATMCONST* Atmosphere() const { return atmosphere; }
+    // The bases on the planet, in the host's order.
+    const std::vector<std::unique_ptr<vBase>>& Bases() const { return bases; }
     const CloudManager* Clouds() const;
     const HorizonHaze* Haze() const { return haze.get(); }
     const PlanetaryRing* Ring() const;
@@ -72,6 +79,8 @@ private:
     void UpdateLighting();
     // The fog of the camera's own planet for this frame; false when it is off.
     bool ComputeFog();
+    // The bases' four passes over all bases, in the frame of the current scene.
+    void RenderBases();
 
     std::unique_ptr<SurfaceManager> surface;
     std::unique_ptr<D3D11Mesh> mesh;  // the ground of a planet without tiles, when it has one
@@ -87,4 +96,5 @@ private:
     float distanceScale = 1;
     int level = 0;
     const ATMCONST* atmosphere = nullptr;  // the host's, may be none
+    std::vector<std::unique_ptr<vBase>> bases;
 };
