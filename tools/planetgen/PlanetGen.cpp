@@ -1,9 +1,11 @@
 // planetgen: writes planet files.
 //
-//   planetgen planets DIR TREE NUMBERED GIANT   two whole planets showing the same world, named after
-//                                         their bodies: TREE with a "PLTS" tile tree, NUMBERED
-//                                         with the numbered tree and the older mask file form
-//   planetgen fixtures DIR                the small good, edge and hostile files of the tests
+//   planetgen planets DIR TREE NUMBERED GIANT
+//                            two whole planets showing the same world, named after their
+//                            bodies: TREE with a "PLTS" tile tree, NUMBERED with the numbered
+//                            tree and the older mask file form, both with clouds; and GIANT, a
+//                            ringed gas giant with its ring archive
+//   planetgen fixtures DIR   the small good, edge and hostile files of the tests
 //
 // The build runs "planetgen planets" into the runtime tree's Textures folder for the demo.
 #include "tools/planetgen/Planets.h"
