@@ -453,23 +453,38 @@ TEST(PlanetLayers, RingsShowTheImageOfTheResolutionAndThePlanetHidesTheirFarHalf
         EXPECT_GT(axis.shadowed, 0);
     }
 
-    // One image for every resolution; a planet with its archive but rings off.
+    // One image for every resolution; a planet with its archive but rings off; rings on a
+    // planet without an archive (untextured: the image's alpha is 0, nothing shows).
+    ASSERT_TRUE(WriteGreyPlanet("Plain", kLayerGrey));
     const Vec other = {kSunDistance, -3.0e10, 6.0e8};
+    const Vec plain = {kSunDistance, -3.0e10, -6.0e8};
     const HostRunResult fewer = RunPlanets(
         "rings_fewer",
         Scenario(R"("surfaceMaxLevel": 3)",
-                 {{"Ringed1", planet, 3, rings}, {"Unringed", other, 3, ""}},
-                 {slant(planet, 4.6), slant(other, 6)}),
-        2);
-    if (fewer.screenshots.size() < 2) return;
+                 {{"Ringed1", planet, 3, rings}, {"Unringed", other, 3, ""},
+                  {"Plain", plain, 3, rings}},
+                 {slant(planet, 4.6), slant(other, 6), slant(plain, 6)}),
+        3);
+    if (fewer.screenshots.size() < 3) return;
     ExpectRing(Shot(fewer, 0), slant(planet, 4.6), planet, Ring::Red, "one image");
-    const Image bare = Shot(fewer, 1);
-    for (double angle = 0; angle < 360; angle += 30) {
-        const Vec point =
-            other + 2 * kRadius * Vec{std::cos(angle * kDeg), 0, std::sin(angle * kDeg)};
-        double px, py;
-        if (!slant(other, 6).Project(point, px, py)) continue;
-        EXPECT_EQ(int(RingColourOf(Around(bare, px, py))), int(Ring::None)) << "rings off";
+    const struct {
+        size_t shot;
+        Vec planet;
+        const char* what;
+    } bare[] = {{1, other, "rings off"}, {2, plain, "no ring archive"}};
+    for (const auto& b : bare) {
+        const Image image = Shot(fewer, b.shot);
+        int checked = 0;
+        for (double angle = 0; angle < 360; angle += 30) {
+            const Vec point =
+                b.planet + 2 * kRadius * Vec{std::cos(angle * kDeg), 0, std::sin(angle * kDeg)};
+            double px, py;
+            if (!slant(b.planet, 6).Project(point, px, py)) continue;
+            if (Clearance(slant(b.planet, 6).position, point, b.planet) < 1.1 * kRadius) continue;
+            ++checked;
+            EXPECT_LT(Brightest(Around(image, px, py)), 20) << b.what << " at " << angle;
+        }
+        EXPECT_GT(checked, 3) << b.what;
     }
 }
 
