@@ -60,7 +60,13 @@ float4 PS_Ring(RingOutput input) : SV_TARGET
     const float rad = max(input.planet.w, 1e-6f);
     const float r = length(q - dot(q, n) * n) / rad;
     const float v = (outerRadius - r) / max(outerRadius - innerRadius, 1e-6f);
-    float4 texel = ringImage.SampleLevel(ringSampler, float2(input.uv.x, saturate(v)), 0.0f);
+    // Within the first and last rows' centres: the sampler wraps, and the outer edge would
+    // otherwise take half of the inner edge's row.
+    float width, height;
+    ringImage.GetDimensions(width, height);
+    const float edge = 0.5f / max(height, 1.0f);
+    const float2 uv = float2(input.uv.x, clamp(v, edge, 1.0f - edge));
+    float4 texel = ringImage.SampleLevel(ringSampler, uv, 0.0f);
     if (v < 0.0f || v > 1.0f) texel.a = 0.0f;
     const float3 s = sunDirection;
     if (dot(s, s) < 0.5f) return texel;
