@@ -5,8 +5,10 @@
 // cloudiest region, looking along the ground towards the horizon and the sky above it) with
 // no layer but the ground, then with the horizon haze, the clouds (and their detail texture),
 // the clouds with their shadows, rings, and everything at once. Each figure is the difference
-// of a 60- and a 260-frame run divided by 200 (host start-up cancels), the median of 5 rounds
-// in which every variant runs once; each layer's figure less the ground alone is its cost.
+// of a 60- and a 260-frame run divided by 200 (host start-up cancels), the median of 7 rounds
+// in which every variant runs once; a layer's cost is the median over the rounds of its
+// figure less the ground alone's of the same round (paired, so that a machine busier in one
+// round than in another does not count as a cost).
 #include "tests/support/CorvaneRun.h"
 
 #include <windows.h>
@@ -100,16 +102,21 @@ int main()
             "ringMinRadius": 1.3, "ringMaxRadius": 2.4)"},
     };
     constexpr size_t kCount = sizeof(variants) / sizeof(variants[0]);
-    std::vector<double> ms[kCount];
-    for (int round = 0; round < 5; ++round)
-        for (size_t i = 0; i < kCount; ++i) ms[i].push_back(FrameMs(variants[i]));
+    constexpr int kRounds = 7;
+    std::vector<double> ms[kCount], added[kCount];
+    for (int round = 0; round < kRounds; ++round) {
+        double figures[kCount];
+        for (size_t i = 0; i < kCount; ++i) figures[i] = FrameMs(variants[i]);
+        for (size_t i = 0; i < kCount; ++i) {
+            ms[i].push_back(figures[i]);
+            added[i].push_back(figures[i] - figures[0]);
+        }
+    }
     std::printf("Frames of Corvane.dll under the host, 1280 x 720, Earth from 300 km "
-                "(medians of 5 rounds)\n");
-    const double ground = Median(ms[0]);
+                "(medians of %d rounds)\n", kRounds);
     for (size_t i = 0; i < kCount; ++i) {
-        const double m = Median(ms[i]);
         std::printf("   %-40s %6.2f ms a frame, %+6.2f ms against the ground alone\n",
-                    variants[i].name, m, m - ground);
+                    variants[i].name, Median(ms[i]), Median(added[i]));
     }
     return 0;
 }
