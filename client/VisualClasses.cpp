@@ -6,6 +6,9 @@
 #include "celestial/vStar.h"
 #include "client/Services.h"
 #include "mesh/MeshEffects.h"
+#include "planet/CloudManager.h"
+#include "planet/HorizonHaze.h"
+#include "planet/PlanetaryRing.h"
 #include "planet/TileManager.h"
 #include "planet/vPlanet.h"
 #include "scene/BillBoardEffect.h"
@@ -62,11 +65,25 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
         services.WriteLog("Corvane: the planet effects could not all be made, planets may not "
                           "draw");
     }
+    // The haze, the clouds with their shadows, the rings: drawn on the planet states.
+    hazeEffect = std::make_unique<HazeEffect>();
+    const HRESULT haze = HorizonHaze::GlobalInit(services, *hazeEffect);
+    cloudEffect = std::make_unique<CloudEffect>();
+    const HRESULT cloud = CloudManager::GlobalInit(services, *cloudEffect);
+    ringEffect = std::make_unique<RingEffect>();
+    const HRESULT ring = PlanetaryRing::GlobalInit(services, *ringEffect);
+    if (FAILED(haze) || FAILED(cloud) || FAILED(ring)) {
+        services.WriteLog("Corvane: the haze, cloud or ring effects could not all be made, "
+                          "those layers may not draw");
+    }
 
     if (FAILED(pad)) return pad;
     if (FAILED(text)) return text;
     if (FAILED(sphere)) return sphere;
-    return FAILED(sun) ? sun : tiles;
+    if (FAILED(sun)) return sun;
+    if (FAILED(tiles)) return tiles;
+    if (FAILED(haze)) return haze;
+    return FAILED(cloud) ? cloud : ring;
 }
 
 void VisualClasses::ReleaseEffects(TextureManager& textures)
@@ -88,6 +105,18 @@ void VisualClasses::ReleaseEffects(TextureManager& textures)
     if (tileGlobals) {
         TileManager::GlobalExit(*tileGlobals);
         tileGlobals.reset();
+    }
+    if (cloudEffect) {
+        CloudManager::GlobalExit(*cloudEffect);
+        cloudEffect.reset();
+    }
+    if (ringEffect) {
+        PlanetaryRing::GlobalExit(*ringEffect);
+        ringEffect.reset();
+    }
+    if (hazeEffect) {
+        HorizonHaze::GlobalExit(*hazeEffect);
+        hazeEffect.reset();
     }
     if (padEffect) {
         D3D11Pad::GlobalExit();

@@ -2,9 +2,9 @@
 // gets (the star its vStar, planets and moons their vPlanet), the process-wide effects of the
 // visual classes (the mesh effects; the billboard program of the Sun, the dots and the flames;
 // the CelSphere program of the stars and grids; the tile managers' planet effects and patch
-// templates; the GPU sketchpad's and the text renderer's effects), made and released in the
-// scene's order, and the sky the scene draws behind everything. A new visual class is added
-// here.
+// templates; the clouds', the rings' and the horizon haze's effects; the GPU sketchpad's and
+// the text renderer's effects), made and released in the scene's order, and the sky the scene
+// draws behind everything. A new visual class is added here.
 //
 // One per render window, owned by the RunObjects; host thread only.
 #pragma once
@@ -19,8 +19,11 @@ class Services;
 class TextureManager;
 struct BillBoardEffect;
 struct CelSphereEffect;
+struct CloudEffect;
+struct HazeEffect;
 struct MeshEffects;
 struct PadEffect;
+struct RingEffect;
 struct TextEffect;
 struct TileGlobals;
 
@@ -34,8 +37,10 @@ public:
     // by the compile convention and leaves the draws that need it skipped; the result is the
     // first failure.
     HRESULT CreateEffects(TextureManager& textures);
-    // In the scene's order: meshes, the Sun, vessels, tile managers, haze, the GPU sketchpad and
-    // the text renderer, particle streams (of which the client has the Sun and the sketchpads).
+    // In the scene's order: meshes, the Sun, vessels, tile managers (with the planet states and
+    // the surface effect), the clouds and the rings, haze, the GPU sketchpad and the text
+    // renderer, particle streams (of which the client has the Sun, the planets' layers and the
+    // sketchpads).
     void ReleaseEffects(TextureManager& textures);
 
     std::unique_ptr<vObject> MakeBody(OBJHANDLE body) override;
@@ -50,4 +55,7 @@ private:
     std::unique_ptr<PadEffect> padEffect;
     std::unique_ptr<TextEffect> textEffect;
     std::unique_ptr<TileGlobals> tileGlobals;
+    std::unique_ptr<CloudEffect> cloudEffect;
+    std::unique_ptr<RingEffect> ringEffect;
+    std::unique_ptr<HazeEffect> hazeEffect;
 };

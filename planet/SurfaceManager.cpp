@@ -29,22 +29,6 @@ int ConfigInt(Services& services, int number, int fallback)
     return value ? *value : fallback;
 }
 
-// Views of an archive, at most `count`, taken over by `out`.
-int LoadArchive(ID3D11Device* device, const std::string& path, int count,
-                std::vector<ComPtr<ID3D11ShaderResourceView>>& out)
-{
-    out.clear();
-    if (count <= 0) return 0;
-    std::vector<ID3D11ShaderResourceView*> views(size_t(count), nullptr);
-    const int made = LoadTextureArchive(device, path.c_str(), count, views.data());
-    for (int i = 0; i < made && i < count; ++i) {
-        ComPtr<ID3D11ShaderResourceView> view;
-        view.Attach(views[size_t(i)]);
-        out.push_back(std::move(view));
-    }
-    return int(out.size());
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -79,13 +63,6 @@ SurfaceManager::~SurfaceManager()
     baseTiles.clear();
 }
 
-bool SurfaceManager::PlanetFilePath(const char* suffix, std::string& path)
-{
-    char file[kPlanetFileNameBuffer];
-    if (!ComposePlanetFileName(name.c_str(), suffix, file, sizeof(file))) return false;
-    return services.TexturePath(file, path);
-}
-
 void SurfaceManager::ReadFiles()
 {
     const bool reflections = gTileGlobals && gTileGlobals->reflections;
@@ -109,7 +86,7 @@ void SurfaceManager::ReadFiles()
 
     // Base archive: a short one lowers the base level and with it the maximum level.
     if (PlanetFilePath(".tex", path)) {
-        const int made = LoadArchive(device, path, LevelStart[baseLevel], baseViews);
+        const int made = LoadArchiveViews(device, path, LevelStart[baseLevel], baseViews);
         if (made > 0) {
             const int lowered = LoweredBaseLevel(baseLevel, made);
             if (lowered < baseLevel) {
@@ -123,7 +100,7 @@ void SurfaceManager::ReadFiles()
     // Mask images: all or nothing.
     int maskCount = 0;
     if (needed > 0 && PlanetFilePath("_lmask.tex", path))
-        maskCount = LoadArchive(device, path, needed, maskViews);
+        maskCount = LoadArchiveViews(device, path, needed, maskViews);
     if (!SettleMaskFlags(flags, needed, maskCount, reflections, lights)) maskViews.clear();
 
     size_t nextMask = 0;
@@ -258,16 +235,6 @@ void SurfaceManager::SetTileFlags(uint32_t flags, bool hasMask)
     tileFlags.hasMask = hasMask ? 1 : 0;
     tileFlags.nightLights = (flags & TILE_LIGHTS) != 0 ? 1.0f : 0.0f;
     WriteDynamicBuffer(services.Context(), gPlanetEffects->surface.tileFlags.Get(), tileFlags);
-}
-
-void SurfaceManager::DrawTemplate(const PatchTemplateBuffers& t)
-{
-    ID3D11DeviceContext* context = services.Context();
-    ID3D11Buffer* vertices = t.vertices.Get();
-    const UINT stride = sizeof(PlanetVertex), offset = 0;
-    context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
-    context->IASetIndexBuffer(t.indices.Get(), DXGI_FORMAT_R16_UINT, 0);
-    context->DrawIndexed(t.indexCount, 0, 0);
 }
 
 void SurfaceManager::RenderSimple(int level, int count, const TileNode* tiles,

@@ -34,11 +34,9 @@ public:
 private:
     void ReadFiles();
     void ReadTree(bool reflections, bool lights);
-    bool PlanetFilePath(const char* suffix, std::string& path);
     // Binds the pixel program of a patch when it is not bound already.
     void BindPixelProgram(bool hasMask);
     void SetTileFlags(uint32_t flags, bool hasMask);
-    void DrawTemplate(const PatchTemplateBuffers& t);
 
     int baseLevel = 0;       // L: the base archive's level, at most 8
     int boundProgram = 10;   // the pixel program bound; 10: none

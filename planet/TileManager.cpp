@@ -102,6 +102,38 @@ HRESULT TileManager::SetMicroTexture(const char* file)
     return hr;
 }
 
+bool TileManager::PlanetFilePath(const char* suffix, std::string& path)
+{
+    char file[kPlanetFileNameBuffer];
+    if (!ComposePlanetFileName(name.c_str(), suffix, file, sizeof(file))) return false;
+    return services.TexturePath(file, path);
+}
+
+int TileManager::LoadArchiveViews(ID3D11Device* device, const std::string& path, int count,
+                                  std::vector<ComPtr<ID3D11ShaderResourceView>>& out)
+{
+    out.clear();
+    if (count <= 0) return 0;
+    std::vector<ID3D11ShaderResourceView*> views(size_t(count), nullptr);
+    const int made = LoadTextureArchive(device, path.c_str(), count, views.data());
+    for (int i = 0; i < made && i < count; ++i) {
+        ComPtr<ID3D11ShaderResourceView> view;
+        view.Attach(views[size_t(i)]);
+        out.push_back(std::move(view));
+    }
+    return int(out.size());
+}
+
+void TileManager::DrawTemplate(const PatchTemplateBuffers& t)
+{
+    ID3D11DeviceContext* context = services.Context();
+    ID3D11Buffer* vertices = t.vertices.Get();
+    const UINT stride = sizeof(PlanetVertex), offset = 0;
+    context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    context->IASetIndexBuffer(t.indices.Get(), DXGI_FORMAT_R16_UINT, 0);
+    context->DrawIndexed(t.indexCount, 0, 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The frame
 // ---------------------------------------------------------------------------------------------

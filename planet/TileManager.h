@@ -90,6 +90,15 @@ public:
     const TileWalk::Counts& LastCounts() const { return walkCounts; }
 
 protected:
+    // The full path of the layer's file name + suffix as the host finds it; false when the
+    // name does not fit or the host has no such file.
+    bool PlanetFilePath(const char* suffix, std::string& path);
+    // Views of the archive at path, at most `count`, in file order, taken over by `out`.
+    static int LoadArchiveViews(ID3D11Device* device, const std::string& path, int count,
+                                std::vector<ComPtr<ID3D11ShaderResourceView>>& out);
+    // Binds a patch template (stride 40, R16 indices) and draws all its indices.
+    void DrawTemplate(const PatchTemplateBuffers& t);
+
     // --- TilePatchSink ------------------------------------------------------------------------
     bool SphereInView(const D3DXVECTOR3& centre, float radius) override;
     void DrawPatch(const PatchPlace& place, const TileImages& images) override;

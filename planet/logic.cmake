@@ -3,7 +3,8 @@
 set(planet_logic_sources
     PlanetFiles.cpp PlanetFiles.h TileLoadQueue.cpp TileLoadQueue.h PlanetConstants.h
     TileGeometry.cpp TileGeometry.h TileLod.cpp TileLod.h PlanetRules.cpp PlanetRules.h
-    BaseRules.cpp BaseRules.h)
+    BaseRules.cpp BaseRules.h LayerConstants.h CloudFrame.cpp CloudFrame.h HazeRing.cpp HazeRing.h
+    RingMesh.cpp RingMesh.h LayerFuzz.cpp LayerFuzz.h)
 list(TRANSFORM planet_logic_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 add_library(corvane_planet_logic STATIC ${planet_logic_sources})
 target_include_directories(corvane_planet_logic PUBLIC ${CORVANE_SOURCE_DIR})

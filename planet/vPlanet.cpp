@@ -2,6 +2,10 @@
 #include "planet/vPlanet.h"
 
 #include "mesh/PlanetMesh.h"
+#include "planet/CloudFrame.h"
+#include "planet/CloudManager.h"
+#include "planet/HorizonHaze.h"
+#include "planet/PlanetaryRing.h"
 #include "planet/SurfaceManager.h"
 #include "planet/vBase.h"
 #include "scene/Scene.h"
@@ -58,9 +62,38 @@ vPlanet::vPlanet(OBJHANDLE planet, Services& services) : vObject(planet, service
         mesh = LoadPlanetMesh(Name(), *gTextureManager);
     }
 
+    if (ConfigBool(services, CFGPRM_ATMHAZE) && vdxPlanetHasAtmosphere(planet))
+        haze = std::make_unique<HorizonHaze>(*this, services);
+
     ripple = ConfigBool(services, CFGPRM_SURFACERIPPLE) &&
              ObjectParam<bool>(services, planet, OBJPRM_PLANET_SURFACERIPPLE, false);
     if (ripple && surface) surface->SetMicroTexture("waves.dds");
+
+    if (ConfigBool(services, CFGPRM_CLOUDS) &&
+        ObjectParam<bool>(services, planet, OBJPRM_PLANET_HASCLOUDS, false)) {
+        clouds = std::make_unique<CloudRecord>();
+        clouds->manager = std::make_unique<CloudManager>(*this, services);
+        clouds->radius = size + ObjectParam<double>(services, planet, OBJPRM_PLANET_CLOUDALT, 0);
+        clouds->rotation = ObjectParam<double>(services, planet, OBJPRM_PLANET_CLOUDROTATION, 0);
+        clouds->shadowStrength = CloudShadowStrength(
+            ConfigBool(services, CFGPRM_CLOUDSHADOWS),
+            ObjectParam<float>(services, planet, OBJPRM_PLANET_CLOUDSHADOWCOL, 1.0f));
+        if (ObjectParam<bool>(services, planet, OBJPRM_PLANET_CLOUDMICROTEX, false)) {
+            clouds->detail = true;
+            clouds->manager->SetMicroTexture("cloud1.dds");
+            clouds->detailAlt0 =
+                ObjectParam<double>(services, planet, OBJPRM_PLANET_CLOUDMICROALTMIN, 0);
+            clouds->detailAlt1 =
+                ObjectParam<double>(services, planet, OBJPRM_PLANET_CLOUDMICROALTMAX, 0);
+        }
+    }
+
+    if (ObjectParam<bool>(services, planet, OBJPRM_PLANET_HASRINGS, false)) {
+        rings = std::make_unique<RingRecord>();
+        rings->inner = ObjectParam<double>(services, planet, OBJPRM_PLANET_RINGMINRAD, 1.0);
+        rings->outer = ObjectParam<double>(services, planet, OBJPRM_PLANET_RINGMAXRAD, 1.0);
+        rings->ring = std::make_unique<PlanetaryRing>(*this, services, rings->inner, rings->outer);
+    }
 
     double fogValues[6] = {0, 0, 0, 0, 0, 0};
     if (services.ObjectParam(planet, OBJPRM_PLANET_FOGPARAM, fogValues)) {
@@ -90,6 +123,10 @@ vPlanet::vPlanet(OBJHANDLE planet, Services& services) : vObject(planet, service
 
 vPlanet::~vPlanet() = default;
 
+const CloudManager* vPlanet::Clouds() const { return clouds ? clouds->manager.get() : nullptr; }
+
+const PlanetaryRing* vPlanet::Ring() const { return rings ? rings->ring.get() : nullptr; }
+
 bool vPlanet::IsCameraPlanet() const
 {
     return gScene && gScene->RenderCamera().proxy == object;
@@ -103,7 +140,9 @@ void vPlanet::CheckResolution()
 {
     const double height = double(services.Layer().height);
     const double aperture = gScene ? gScene->RenderCamera().aperture : 0.0;
+    const int previous = level;
     level = ResolutionLevel(cameraDistanceRender, size, height, aperture);
+    if (rings && level != previous) rings->resolution = RingResolutionOf(level);
 }
 
 void vPlanet::CommitFrame()
@@ -123,7 +162,30 @@ void vPlanet::CommitFrame()
     const double d = cameraDistanceRender;
     distanceScale = float(DistanceScale(d, size));
     worldRender = ScaledPlanetWorld(worldRender, size, distanceScale);
+    UpdateLighting();
+    if (clouds) {
+        const CloudFrame f = CloudFrameOf(worldRender, size, clouds->radius, d, clouds->rotation);
+        clouds->below = f.below;
+        clouds->above = f.above;
+        clouds->viewap = f.viewap;
+        clouds->world = f.cloudWorld;
+        clouds->shadowWorld = f.shadowWorld;
+        if (clouds->detail) {
+            clouds->manager->SetMicroBlend(
+                CloudDetailBlend(clouds->detailAlt0, clouds->detailAlt1, d - size));
+        }
+    }
     if (surface) surface->SetRenderParams(worldRender, distanceScale, level, 0, fogEnabled);
+    if (haze) haze->Update();
+    if (rings) rings->ring->Update();
+    if (clouds) {
+        // The layer never goes above level 8: whole images, no splitting.
+        const int cloudLevel = std::min(level, 8);
+        clouds->manager->SetCloudParams(clouds->world, distanceScale, cloudLevel,
+                                        clouds->viewap);
+        clouds->manager->SetShadowParams(clouds->shadowWorld, distanceScale, cloudLevel,
+                                         clouds->viewap);
+    }
 }
 
 void vPlanet::UpdateLighting()
@@ -166,6 +228,10 @@ bool vPlanet::ComputeFog()
 void vPlanet::Render()
 {
     if (!active || level == 0) return;
+    if (rings) rings->ring->Render(worldRender, rings->resolution, 0);
+    if (clouds && clouds->below) clouds->manager->RenderClouds(false);
+    if (haze) haze->Render(worldRender, 0);
+
     bool fogOn = fogEnabled;
     if (fogOn && IsCameraPlanet()) {
         fogOn = ComputeFog();
@@ -184,6 +250,12 @@ void vPlanet::Render()
         RenderPlanetMesh(*mesh, worldRender, lighting.sunDirection, lighting.ambient, services);
     }
     if (fogOn) lighting.fogMode = 0;
+
+    if (clouds && clouds->shadowStrength > 0)
+        clouds->manager->RenderShadows(clouds->shadowStrength);
+    if (clouds && clouds->above) clouds->manager->RenderClouds(true);
+    if (haze) haze->Render(worldRender, 1);
+    if (rings) rings->ring->Render(worldRender, rings->resolution, 1);
 }
 
 void vPlanet::RenderBases()

@@ -2,6 +2,6 @@
 # level-of-detail walk, the planet's and its bases' numbers (defined once for both builds).
 # The fixtures are planetgen's, in the planet tests' folder.
 corvane_logic_tests(planet
-    PlanetFilesTest.cpp TileLodTest.cpp BaseRulesTest.cpp PlanetTestFiles.h
+    PlanetFilesTest.cpp TileLodTest.cpp BaseRulesTest.cpp PlanetLayersTest.cpp PlanetTestFiles.h
     LIBS corvane_planet_logic planetgen_world
     FIXTURES_OF planet_tests)

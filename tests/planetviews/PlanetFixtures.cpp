@@ -13,6 +13,7 @@
 namespace corvane::test {
 
 const uint32_t kQuarterColours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+const uint32_t kRingColours[3] = {0xFF0000, 0x00FF00, 0x0000FF};
 
 namespace {
 
@@ -55,10 +56,11 @@ dds::Rgba8Image Solid(uint32_t size, uint32_t rgb)
     return image;
 }
 
-bool AppendImage(std::vector<uint8_t>& archive, const dds::Rgba8Image& image)
+bool AppendImage(std::vector<uint8_t>& archive, const dds::Rgba8Image& image,
+                 dds::DdsLayout layout = dds::DdsLayout::BC1)
 {
     std::vector<uint8_t> file;
-    if (!dds::MakeDdsFile(dds::DdsLayout::BC1, image, 1, false, file)) return false;
+    if (!dds::MakeDdsFile(layout, image, 1, false, file)) return false;
     archive.insert(archive.end(), file.begin(), file.end());
     return true;
 }
@@ -160,12 +162,68 @@ bool WriteChainPlanet(const std::string& name, int baseTile, const int (&path)[4
 bool CopyDemoPlanet(const std::string& name)
 {
     for (const char* suffix : {".tex", "_lmask.bin", "_lmask.tex", "_tile.bin", "_tile.tex",
-                               "_tile_lmask.tex"}) {
+                               "_tile_lmask.tex", "_cloud.tex", "_ring.tex"}) {
         const std::string file = name + suffix;
         const std::string from = std::string(CORVANE_TEXTURES_DIR) + "\\" + file;
         if (!CopyFileA(from.c_str(), (TexturesDir() + "\\" + file).c_str(), FALSE)) return false;
     }
     return true;
+}
+
+bool WriteGreyPlanet(const std::string& name, uint32_t grey)
+{
+    std::vector<uint8_t> base;
+    for (int i = 0; i < kBaseTileCount; ++i)
+        if (!AppendImage(base, Solid(8, Grey(grey)))) return false;
+    return WriteBytes(name + ".tex", base);
+}
+
+int CloudCoverAt(CloudPattern pattern, double latDeg, double lngDeg)
+{
+    if (pattern == CloudPattern::Belt) return latDeg > 20 && latDeg < 50 ? 128 : 0;
+    const double lng = std::fmod(lngDeg + 720, 360.0);
+    return std::fabs(latDeg) < 45 && lng >= 135 && lng < 180 ? 255 : 0;
+}
+
+bool WriteCloudyPlanet(const std::string& name, CloudPattern pattern, bool withArchive)
+{
+    if (!WriteGreyPlanet(name, kLayerGrey)) return false;
+    if (!withArchive) {
+        DeleteFileA((TexturesDir() + "\\" + name + "_cloud.tex").c_str());
+        return true;
+    }
+    std::vector<uint8_t> archive;
+    for (int i = 0; i < kBaseTileCount; ++i) {
+        planetgen::Patch patch;
+        planetgen::BaseTilePatch(i, patch);
+        // The level-3 sphere's image is fine enough (0.7 degrees a texel) to show the band's
+        // edge sharply from below.
+        const uint32_t size = i < 2 ? 128 : i == 2 ? 512 : 16;
+        dds::Rgba8Image image = Solid(size, 0xFFFFFF);
+        for (uint32_t y = 0; y < size; ++y) {
+            for (uint32_t x = 0; x < size; ++x) {
+                double lat, lng;
+                planetgen::TexelLatLng(patch, (x + 0.5) / size, (y + 0.5) / size, int(size), lat,
+                                       lng);
+                int cover = CloudCoverAt(pattern, lat * 180 / kPi, lng * 180 / kPi);
+                if (pattern == CloudPattern::Band && i >= 3) cover = i % 2 == 0 ? 255 : 0;
+                image.At(x, y)[3] = uint8_t(cover);
+            }
+        }
+        if (!AppendImage(archive, image, dds::DdsLayout::BC3)) return false;
+    }
+    return WriteBytes(name + "_cloud.tex", archive);
+}
+
+bool WriteRingedPlanet(const std::string& name, int images)
+{
+    if (!WriteGreyPlanet(name, kLayerGrey)) return false;
+    std::vector<uint8_t> archive;
+    for (int i = 0; i < images && i < 3; ++i) {
+        dds::Rgba8Image image = Solid(8, kRingColours[i]);
+        if (!AppendImage(archive, image, dds::DdsLayout::BC3)) return false;
+    }
+    return WriteBytes(name + "_ring.tex", archive);
 }
 
 }  // namespace corvane::test

@@ -36,7 +36,33 @@ bool WriteChainPlanet(const std::string& name, int baseTile, const int (&path)[4
 extern const uint32_t kQuarterColours[4];
 constexpr uint32_t kChainLeafColour = 0xFF00FF;
 
-// The generator's files of `name` (the demo planets) from the build's runtime.
+// The generator's files of `name` (the demo planets) from the build's runtime, clouds and
+// rings included.
 bool CopyDemoPlanet(const std::string& name);
+
+// ---------------------------------------------------------------------------------------------
+// Clouds, haze and rings
+// ---------------------------------------------------------------------------------------------
+
+// 501 base images of solid grey `grey`: every level shows the same ground.
+bool WriteGreyPlanet(const std::string& name, uint32_t grey);
+constexpr uint32_t kLayerGrey = 150;
+
+// The cloud cover of "_cloud.tex" (white, DXT5, alpha the cover):
+//   Band: on the whole-sphere images 0 .. 2 (128, 128 and 512 texels wide), alpha 255 within
+//         45 degrees of the equator and longitudes 135 .. 180 (mesh frame), 0 elsewhere; on
+//         images 3 .. 500 (the halves and the patches) alpha 255 for even image numbers, 0
+//         for odd ones.
+//   Belt: alpha 128 between latitudes 20 and 50 on every image, 0 elsewhere.
+enum class CloudPattern { Band, Belt };
+// The cover (0 .. 255) of a whole-sphere image at a direction (degrees).
+int CloudCoverAt(CloudPattern pattern, double latDeg, double lngDeg);
+// A grey planet (kLayerGrey) with its cloud archive, or without one.
+bool WriteCloudyPlanet(const std::string& name, CloudPattern pattern, bool withArchive = true);
+
+// A grey planet (kLayerGrey) whose "_ring.tex" holds the first `images` of solid red, green
+// and blue (DXT5, opaque).
+bool WriteRingedPlanet(const std::string& name, int images);
+extern const uint32_t kRingColours[3];
 
 }  // namespace corvane::test

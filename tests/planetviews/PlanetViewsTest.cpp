@@ -5,8 +5,9 @@
 // water reflects the Sun where land does not; a level-12 tile under the camera is drawn from
 // its parent's quarter until the loader served it and from its own image after. Then the
 // device's own reference count shows that two runs, and planets with each layer on and off,
-// release every Direct3D object they made.
+// release every Direct3D object they made, their clouds, haze and rings included.
 #include "tests/planetviews/PlanetFixtures.h"
+#include "tests/planetviews/PlanetScenes.h"
 
 #include "planet/PlanetFiles.h"
 #include "tests/support/CorvaneRun.h"
@@ -26,184 +27,6 @@
 using namespace corvane::test;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDeg = kPi / 180;
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr double kAperture = 20 * kDeg;
-constexpr double kRadius = 6.371e6;
-constexpr double kSunDistance = 1.5e11;
-
-// ---------------------------------------------------------------------------------------------
-// Geometry: the planet without rotation (its frame is the global one), the host's camera
-// ---------------------------------------------------------------------------------------------
-
-struct Vec {
-    double x, y, z;
-};
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec operator*(double s, Vec a) { return {s * a.x, s * a.y, s * a.z}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec Cross(Vec a, Vec b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vec Unit(Vec a) { return (1.0 / std::sqrt(Dot(a, a))) * a; }
-
-Vec Direction(double lat, double lng)  // radians, mesh frame
-{
-    return {std::cos(lat) * std::cos(lng), std::sin(lat), std::cos(lat) * std::sin(lng)};
-}
-
-std::string Json(Vec v)
-{
-    std::ostringstream s;
-    s.precision(17);
-    s << "[" << v.x << ", " << v.y << ", " << v.z << "]";
-    return s.str();
-}
-
-// The host's camera frame (columns right, up, forward; right = up x forward) and the client's
-// perspective: where a global point lands, in pixels.
-struct Camera {
-    Vec position;
-    Vec forward;
-    Vec up = {0, 1, 0};
-
-    std::string Keys() const
-    {
-        return R"("position": )" + Json(position) + R"(, "direction": )" + Json(forward) +
-               R"(, "up": )" + Json(up) + R"(, "aperture": 20)";
-    }
-    bool Project(Vec point, double& px, double& py) const
-    {
-        const Vec z = Unit(forward);
-        const Vec x = Unit(Cross(up, z));
-        const Vec y = Cross(z, x);
-        const Vec p = point - position;
-        if (Dot(p, z) <= 0) return false;
-        const double t = std::tan(kAperture);
-        px = (Dot(p, x) / Dot(p, z) / (t * kWidth / kHeight) + 1) * 0.5 * kWidth;
-        py = (1 - Dot(p, y) / Dot(p, z) / t) * 0.5 * kHeight;
-        return px >= 2 && py >= 2 && px < kWidth - 2 && py < kHeight - 2;
-    }
-};
-
-// A camera `alt` metres straight above a direction of a planet at `planet`, north up.
-Camera Above(Vec planet, Vec up, double alt)
-{
-    Camera c;
-    c.position = planet + (kRadius + alt) * up;
-    c.forward = -1.0 * up;
-    const Vec pole = {0, 1, 0};
-    c.up = Unit(pole - Dot(pole, up) * up);
-    return c;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Scenarios and pictures
-// ---------------------------------------------------------------------------------------------
-
-// A whole "Corvane.cfg" (so it is read as it is) with the tile loader's frequency.
-std::string ClientConfig(int tileFrequency)
-{
-    return R"("clientFiles": [{"file": "Corvane.cfg", "lines": ["Threading = 0",
-        "Supported AA modes = 1", "Selected AA mode = 0", "AA_mode_0 = No AA",
-        "AA_mode_0_count = 1", "AA_mode_0_quality = 0",
-        "Planet tile loading frequency = )" +
-           std::to_string(tileFrequency) + R"("]}])";
-}
-
-struct PlanetBody {
-    std::string name;
-    Vec position;
-    int maxLevel = 8;
-    std::string extra = "";  // more keys of "params"
-};
-
-std::string Bodies(const std::vector<PlanetBody>& planets)
-{
-    std::string json = R"("bodies": [{"name": "Sun", "type": "star"})";
-    for (const PlanetBody& p : planets) {
-        json += R"(, {"name": ")" + p.name + R"(", "radius": 6.371e6, "position": )" +
-                Json(p.position) + R"(, "params": {"maxLevel": )" + std::to_string(p.maxLevel) +
-                p.extra + "}}";
-    }
-    return json + "]";
-}
-
-// Frames 0 .. 3n - 1: camera k from frame 3k, its screenshot at frame 3k + 2. The frame of a
-// camera's jump is drawn with coarse levels (the rotation cap), and a screenshot may show the
-// frame presented before its own: two frames later both are drawn at the planet's level.
-std::string Scenario(const std::string& config, const std::vector<PlanetBody>& planets,
-                     const std::vector<Camera>& cameras, const std::string& more = "")
-{
-    std::string timeline, shots;
-    for (size_t i = 0; i < cameras.size(); ++i) {
-        if (i > 0) {
-            timeline += (timeline.empty() ? "" : ", ") + std::string(R"({"frame": )") +
-                        std::to_string(3 * i) + R"(, "camera": {)" + cameras[i].Keys() + "}}";
-            shots += ", ";
-        }
-        shots += std::to_string(3 * i + 2);
-    }
-    return R"({"title": "planet views", "frames": )" + std::to_string(3 * cameras.size()) +
-           R"(, "video": {"width": 640, "height": 480}, "screenshots": {"frames": [)" + shots +
-           R"(]}, "config": {)" + config + "}, " + Bodies(planets) + R"(, "camera": {)" +
-           cameras[0].Keys() + R"(}, "timeline": [)" + timeline + "]" +
-           (more.empty() ? "" : ", " + more) + "}";
-}
-
-HostRunResult RunPlanets(const std::string& name, const std::string& json, size_t shots,
-                  const std::string& client = "Corvane")
-{
-    HostRunResult run = RunClient(name, json, client);
-    EXPECT_TRUE(run.started) << run.error;
-    EXPECT_EQ(run.exitCode, 0) << run.log;
-    EXPECT_EQ(run.screenshots.size(), shots) << run.log;
-    EXPECT_FALSE(run.LogHas("not built")) << run.log;
-    EXPECT_FALSE(run.LogHas("message box")) << run.log;
-    return run;
-}
-
-Image Shot(const HostRunResult& run, size_t index)
-{
-    Image image;
-    std::string error;
-    if (index >= run.screenshots.size() || !ReadPng(run.screenshots[index], image, error))
-        ADD_FAILURE() << "screenshot " << index << ": " << error;
-    return image;
-}
-
-int R(uint32_t c) { return int(c >> 16 & 0xFF); }
-int G(uint32_t c) { return int(c >> 8 & 0xFF); }
-int B(uint32_t c) { return int(c & 0xFF); }
-int Brightest(uint32_t c) { return std::max({R(c), G(c), B(c)}); }
-
-// The mean of the 3 x 3 pixels around (x, y).
-uint32_t Around(const Image& image, double x, double y)
-{
-    int r = 0, g = 0, b = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const uint32_t c = image.Rgb(unsigned(int(x) + dx), unsigned(int(y) + dy));
-            r += R(c), g += G(c), b += B(c);
-        }
-    return uint32_t(r / 9) << 16 | uint32_t(g / 9) << 8 | uint32_t(b / 9);
-}
-
-// The pixel colour at a direction (degrees) of the planet, or false when it is off the frame.
-bool ColourAt(const Image& image, const Camera& camera, Vec planet, double latDeg,
-              double lngDeg, uint32_t& colour)
-{
-    double px, py;
-    if (!camera.Project(planet + kRadius * Direction(latDeg * kDeg, lngDeg * kDeg), px, py))
-        return false;
-    colour = Around(image, px, py);
-    return true;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Level 3: one sphere, base tile 2
@@ -496,25 +319,33 @@ TEST(PlanetViews, TwoRunsAndEveryLayerReleaseWhatTheyMade)
 {
     ASSERT_TRUE(CopyDemoPlanet("Earth"));
     ASSERT_TRUE(WriteTrioPlanet("Trio"));
-    const std::string waves = std::string(CORVANE_TEXTURES_DIR) + "\\waves.dds";
-    ASSERT_TRUE(CopyFileA(waves.c_str(), (PrivateRuntime() + "\\Textures\\waves.dds").c_str(),
-                          FALSE));
-    // Earth with its tree, mask and water detail, the camera low over its deepest region so
-    // that the loader serves nodes; a planet without tiles; a level-3 planet without a mask.
+    for (const char* detail : {"waves.dds", "cloud1.dds"}) {
+        const std::string from = std::string(CORVANE_TEXTURES_DIR) + "\\" + detail;
+        ASSERT_TRUE(CopyFileA(from.c_str(),
+                              (PrivateRuntime() + "\\Textures\\" + detail).c_str(), FALSE));
+    }
+    ASSERT_TRUE(WriteRingedPlanet("Ringed", 3));
+    // Earth with its tree, mask and water detail, its haze, clouds with their detail and
+    // shadows, the camera low over its deepest region (under the clouds) so that the loader
+    // serves nodes; a planet without tiles; a level-3 planet without a mask; a ringed one.
     const Vec earth = {kSunDistance, 0, 0};
     const Vec up = Direction(10 * kDeg, 180 * kDeg);
-    const Camera camera = Above(earth, up, 5000);
+    const Camera camera = Above(earth, up, 3000);
     const std::vector<PlanetBody> planets = {
-        {"Earth", earth, 14, R"(, "ripple": true)"},
+        {"Earth", earth, 14,
+         R"(, "ripple": true, "clouds": true, "cloudShadowDepth": 0.5, "cloudMicro": true)",
+         R"(, "atmosphere": {"rho0": 1.225, "horizonAlt": 200000})"},
         {"Bare", {kSunDistance, 0, 3.0e7}, 0},
         {"Trio", {kSunDistance, 2.0e7, 0}, 3},
+        {"Ringed", {kSunDistance, -2.0e7, 0}, 3, R"(, "rings": true)"},
     };
     const struct {
         const char* name;
         std::string config;
     } variants[] = {
         {"layers_on", R"("surfaceMaxLevel": 14, "surfaceRipple": true)"},
-        {"layers_off", R"("surfaceMaxLevel": 14, "surfaceReflect": false, "surfaceLights": false)"},
+        {"layers_off", R"("surfaceMaxLevel": 14, "surfaceReflect": false, "surfaceLights": false,
+                          "atmHaze": false, "clouds": false, "cloudShadows": false)"},
     };
     for (const auto& v : variants) {
         std::string json = Scenario(v.config, planets, {camera}, ClientConfig(200) +

@@ -70,10 +70,10 @@ TEST(SceneRun, ScreenshotsShowTheSkyColourOfTheProxyAtmosphere)
                     cases[i].camera + "}, " + R"({"frame": )" + std::to_string(cases[i].frame) +
                     R"(, "screenshot": true})";
     }
-    // Without tiles the planets draw no ground (they would cover the sky in some views): the
-    // frame shows the clear colour alone.
+    // Without tiles the planets draw no ground (they would cover the sky in some views), and
+    // without haze no glow along the horizon: the frame shows the clear colour alone.
     const std::string members =
-        R"("config": {"surfaceMaxLevel": 0},
+        R"("config": {"surfaceMaxLevel": 0, "atmHaze": false},
            "bodies": [
             {"name": "Sun", "type": "star"},
             {"name": "Terra", "radius": 6371000, "mass": 5.972e24, "position": [1.496e11, 0, 0],

@@ -1,9 +1,11 @@
 // planetgen: writes planet files.
 //
-//   planetgen planets DIR TREE NUMBERED   two whole planets showing the same world, named after
-//                                         their bodies: TREE with a "PLTS" tile tree, NUMBERED
-//                                         with the numbered tree and the older mask file form
-//   planetgen fixtures DIR                the small good, edge and hostile files of the tests
+//   planetgen planets DIR TREE NUMBERED GIANT
+//                            two whole planets showing the same world, named after their
+//                            bodies: TREE with a "PLTS" tile tree, NUMBERED with the numbered
+//                            tree and the older mask file form, both with clouds; and GIANT, a
+//                            ringed gas giant with its ring archive
+//   planetgen fixtures DIR   the small good, edge and hostile files of the tests
 //
 // The build runs "planetgen planets" into the runtime tree's Textures folder for the demo.
 #include "tools/planetgen/Planets.h"
@@ -48,11 +50,11 @@ bool WriteAll(const std::string& dir, const std::vector<planetgen::OutputFile>& 
 
 int main(int argc, char** argv)
 {
-    const bool planets = argc == 5 && std::strcmp(argv[1], "planets") == 0;
+    const bool planets = argc == 6 && std::strcmp(argv[1], "planets") == 0;
     const bool fixtures = argc == 3 && std::strcmp(argv[1], "fixtures") == 0;
     if (!planets && !fixtures) {
         std::fprintf(stderr,
-                     "usage: planetgen planets DIR TREE NUMBERED | planetgen fixtures DIR\n");
+                     "usage: planetgen planets DIR TREE NUMBERED GIANT | planetgen fixtures DIR\n");
         return 2;
     }
     const std::string dir = argv[2];
@@ -65,7 +67,8 @@ int main(int argc, char** argv)
     }
     const auto start = std::chrono::steady_clock::now();
     std::vector<planetgen::OutputFile> files;
-    const bool made = planets ? planetgen::MakePlanets(argv[3], argv[4], files)
+    const bool made = planets ? planetgen::MakePlanets(argv[3], argv[4], files) &&
+                                    planetgen::MakeGiant(argv[5], files)
                               : planetgen::MakeFixtures(files);
     if (!made) {
         std::fprintf(stderr, "planetgen: cannot encode the images\n");

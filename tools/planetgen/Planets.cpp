@@ -194,7 +194,67 @@ dds::Rgba8Image RingPicture(uint32_t width, uint32_t height)
     return image;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The giant
+// ---------------------------------------------------------------------------------------------
+
+// Cream, tan and rust bands whose edges waver with longitude, a darker belt at the equator.
+dds::Rgba8Image GiantPicture(const Patch& patch, int res)
+{
+    dds::Rgba8Image image;
+    image.width = image.height = uint32_t(res);
+    image.pixels.resize(size_t(res) * res * 4);
+    for (int y = 0; y < res; ++y) {
+        for (int x = 0; x < res; ++x) {
+            double lat, lng;
+            TexelLatLng(patch, (x + 0.5) / res, (y + 0.5) / res, res, lat, lng);
+            const double waver = 0.05 * std::sin(3 * lng + 5 * lat) +
+                                 0.03 * std::sin(7 * lng - 2 * lat + 1.3);
+            const double b = 0.5 + 0.5 * std::sin(11 * (lat + waver));
+            const double c = 0.5 + 0.5 * std::sin(23 * (lat + 0.7 * waver) + 0.8);
+            const double belt = std::exp(-std::pow(lat / 0.12, 2));
+            const double shade = 0.85 + 0.15 * c - 0.25 * belt;
+            uint8_t* t = image.At(uint32_t(x), uint32_t(y));
+            t[0] = uint8_t(std::clamp((200 + 40 * b) * shade, 0.0, 255.0));
+            t[1] = uint8_t(std::clamp((160 + 45 * b - 30 * c) * shade, 0.0, 255.0));
+            t[2] = uint8_t(std::clamp((110 + 50 * b - 50 * c) * shade, 0.0, 255.0));
+            t[3] = 255;
+        }
+    }
+    return image;
+}
+
+bool RingArchive(std::vector<uint8_t>& archive)
+{
+    for (uint32_t w : {16u, 32u, 64u}) {
+        std::vector<uint8_t> ring;
+        if (!dds::MakeDdsFile(dds::DdsLayout::BC3, RingPicture(w, 4 * w), 1, false, ring))
+            return false;
+        Append(archive, ring);
+    }
+    return true;
+}
+
 }  // namespace
+
+bool MakeGiant(const std::string& name, std::vector<OutputFile>& files)
+{
+    constexpr int kGiantLevel = 5;
+    std::vector<std::vector<uint8_t>> images(static_cast<size_t>(LevelStart[kGiantLevel]));
+    if (!ForEach(images.size(), [&](size_t i) {
+            Patch patch;
+            BaseTilePatch(int(i), patch);
+            return dds::MakeDdsFile(dds::DdsLayout::BC1, GiantPicture(patch, BaseRes(patch.level)),
+                                    1, false, images[i]);
+        }))
+        return false;
+    std::vector<uint8_t> base, ring;
+    for (const std::vector<uint8_t>& image : images) Append(base, image);
+    if (!RingArchive(ring)) return false;
+    files.push_back({name + ".tex", base});
+    files.push_back({name + "_ring.tex", ring});
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Planets
@@ -262,12 +322,7 @@ bool MakePlanets(const std::string& tree, const std::string& numbered,
         }
     }
     std::vector<uint8_t> ringArchive;
-    for (uint32_t w : {16u, 32u, 64u}) {
-        std::vector<uint8_t> ring;
-        if (!dds::MakeDdsFile(dds::DdsLayout::BC3, RingPicture(w, 4 * w), 1, false, ring))
-            return false;
-        Append(ringArchive, ring);
-    }
+    if (!RingArchive(ringArchive)) return false;
 
     for (const std::string& name : {tree, numbered}) {
         const bool plts = name == tree;

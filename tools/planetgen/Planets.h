@@ -28,6 +28,11 @@ constexpr double kDeepLongitude = 180.0;
 bool MakePlanets(const std::string& tree, const std::string& numbered,
                  std::vector<OutputFile>& files);
 
+// A ringed gas giant: its base archive of levels 1 to 5 (13 images, bands of cloud along the
+// latitudes) and a 3-image ring archive (DXT5, 16, 32 and 64 texels across, four times as
+// long along v), without clouds, masks or a tile tree.
+bool MakeGiant(const std::string& name, std::vector<OutputFile>& files);
+
 // The fixtures (see Fixtures.cpp for what each is).
 bool MakeFixtures(std::vector<OutputFile>& files);
 
