@@ -42,9 +42,6 @@ MeshFrame MeshFrameOf(const Scene& scene, Services& services)
     return frame;
 }
 
-namespace {
-
-// The planet light record as the mesh buffers read it.
 MeshPlanetLight MeshLightOf(const PlanetLighting& p)
 {
     MeshPlanetLight m;
@@ -60,8 +57,6 @@ MeshPlanetLight MeshLightOf(const PlanetLighting& p)
     m.density = p.densityFactor;
     return m;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The draw

@@ -172,4 +172,6 @@ void vPlanet::Render()
         RenderPlanetMesh(*mesh, worldRender, lighting.sunDirection, lighting.ambient, services);
     }
     if (fogOn) lighting.fogMode = 0;
+    // The vessels throw their shadows onto the ground of the camera's planet.
+    if (gScene && IsCameraPlanet()) gScene->RenderShadows(*this);
 }

@@ -141,6 +141,7 @@ VdxVesselState* World::MakeVessel(const VesselSpec& spec, std::string& error)
     }
     for (const LightSpecS& l : spec.lights) v->lights.push_back(VdxLightState{l});
     v->meshTemplates.assign(spec.meshes.size(), nullptr);
+    MakeAnimations(*v);
     PlaceVessel(*v, 0.0);
     VdxVesselState* result = v.get();
     handles.insert(result);
@@ -163,6 +164,73 @@ bool World::DeleteVessel(VdxVesselState* vessel)
     handles.erase(vessel);
     vessels.erase(it);
     if (focus == vessel) focus = vessels.empty() ? nullptr : vessels.front().get();
+    return true;
+}
+
+namespace {
+
+// A component and its subtree into the records: the component is listed before its children.
+ANIMATIONCOMP* AddComponent(HostAnimations& a, const AnimationComponentSpec& spec,
+                            ANIMATIONCOMP* parent, std::vector<ANIMATIONCOMP*>& list)
+{
+    using Kind = AnimationComponentSpec::Kind;
+    a.groups.push_back(std::make_unique<std::vector<uint32_t>>(spec.groups));
+    const std::vector<uint32_t>& groups = *a.groups.back();
+    const uint32_t* grp = groups.empty() ? nullptr : groups.data();
+    const uint32_t n = static_cast<uint32_t>(groups.size());
+    std::unique_ptr<MGROUP_TRANSFORM> t;
+    switch (spec.kind) {
+    case Kind::Rotate:
+        t = std::make_unique<MGROUP_ROTATE>(spec.mesh, grp, n, spec.ref, spec.axis,
+                                            static_cast<float>(spec.angle));
+        break;
+    case Kind::Translate: t = std::make_unique<MGROUP_TRANSLATE>(spec.mesh, grp, n, spec.shift); break;
+    case Kind::Scale:
+        t = std::make_unique<MGROUP_SCALE>(spec.mesh, grp, n, spec.ref, spec.scale);
+        break;
+    case Kind::None: t = std::make_unique<MGROUP_TRANSFORM>(spec.mesh, grp, n); break;
+    }
+    ANIMATIONCOMP& c = a.components.emplace_back();
+    c = ANIMATIONCOMP{};
+    c.state0 = spec.state0;
+    c.state1 = spec.state1;
+    c.trans = t.get();
+    c.parent = parent;
+    a.transforms.push_back(std::move(t));
+    list.push_back(&c);
+    if (spec.children.empty()) return &c;
+    a.lists.push_back(std::make_unique<std::vector<ANIMATIONCOMP*>>());
+    std::vector<ANIMATIONCOMP*>& children = *a.lists.back();
+    for (const AnimationComponentSpec& child : spec.children) {
+        children.push_back(AddComponent(a, child, &c, list));
+    }
+    c.children = children.data();
+    c.nchildren = static_cast<uint32_t>(children.size());
+    return &c;
+}
+
+}  // namespace
+
+void World::MakeAnimations(VdxVesselState& v)
+{
+    HostAnimations& a = v.animation;
+    for (const AnimationSpec& spec : v.spec.animations) {
+        a.lists.push_back(std::make_unique<std::vector<ANIMATIONCOMP*>>());
+        std::vector<ANIMATIONCOMP*>& list = *a.lists.back();
+        for (const AnimationComponentSpec& c : spec.components) AddComponent(a, c, nullptr, list);
+        ANIMATION anim = {};
+        anim.defstate = spec.defaultState;
+        anim.state = spec.state;
+        anim.ncomp = static_cast<uint32_t>(list.size());
+        anim.comp = list.empty() ? nullptr : list.data();
+        a.animations.push_back(anim);
+    }
+}
+
+bool World::SetAnimationState(VdxVesselState& v, int index, double state)
+{
+    if (index < 0 || static_cast<size_t>(index) >= v.animation.animations.size()) return false;
+    v.animation.animations[static_cast<size_t>(index)].state = state;
     return true;
 }
 
