@@ -375,6 +375,62 @@ bool WriteOtherFixtures(const std::string& meshes)
            structure.Write(meshes + "\\FixtureBlock.obj", "Common.mtl");
 }
 
+// The vessel fixtures. VesselArm: in the plane z = 0 facing -z, a white hub at the origin, a
+// red arm at (3, 0, 0) and a green slider at (5, 0, 0), each a square (the animation turns the
+// arm about z and slides the slider along it). VesselMarker: a blue square at (0, -3, 0).
+// VesselBox: a grey box of half-size 2. Ground: the planet mesh of the shadow runs, a flat
+// square on top of the unit sphere (y = 1) spanning x and z -0.05 .. 0.05, facing up.
+// VesselCockpit: a virtual cockpit seen from the vessel's origin looking along +z: a panel
+// below with two MFD screens on it, and the HUD's glass above with nothing behind it.
+bool WriteVesselFixtures(const std::string& meshes)
+{
+    Material hub = Named("Hub"), arm = Named("Arm"), slider = Named("Slider");
+    Material marker = Named("Marker"), box = Named("Box"), ground = Named("Ground");
+    arm.diffuse = {1, 0, 0};
+    slider.diffuse = {0, 1, 0};
+    marker.diffuse = {0, 0, 1};
+    box.diffuse = {0.7, 0.7, 0.75};
+    box.ambient = {0.4, 0.4, 0.4};
+    ground.diffuse = {0.6, 0.6, 0.6};
+    const V3 towardCamera = {0, 0, -1};
+    ObjFile armObj;
+    armObj.Group("Hub", "Hub");
+    Facing(armObj, {0, 0, 0}, 0.4, towardCamera);
+    armObj.Group("Arm", "Arm");
+    Facing(armObj, {3, 0, 0}, 0.5, towardCamera);
+    armObj.Group("Slider", "Slider");
+    Facing(armObj, {5, 0, 0}, 0.4, towardCamera);
+    ObjFile markerObj;
+    markerObj.Group("Marker", "Marker");
+    Facing(markerObj, {0, -3, 0}, 0.5, towardCamera);
+    ObjFile boxObj;
+    boxObj.Group("Box", "Box");
+    Cube(boxObj, 2, 1);
+    ObjFile groundObj;
+    groundObj.Group("Ground", "Ground");
+    Facing(groundObj, {0, 1, 0}, 0.05, {0, 1, 0});
+    Material panel = Named("Panel"), screen = Named("Screen");
+    panel.diffuse = {0.25, 0.26, 0.28};
+    panel.ambient = {0.5, 0.5, 0.5};
+    ObjFile cockpit;
+    cockpit.Group("Panel", "Panel");
+    cockpit.Quad({-0.6, -0.55, 0.9}, {-0.6, -0.15, 0.9}, {0.6, -0.15, 0.9}, {0.6, -0.55, 0.9},
+                 towardCamera);
+    cockpit.Group("Hud", "Screen");
+    Facing(cockpit, {0, 0.15, 0.8}, 0.2, towardCamera);
+    cockpit.Group("Mfd0", "Screen");
+    Facing(cockpit, {-0.3, -0.35, 0.89}, 0.12, towardCamera);
+    cockpit.Group("Mfd1", "Screen");
+    Facing(cockpit, {0.3, -0.35, 0.89}, 0.12, towardCamera);
+    return WriteMtl(meshes + "\\Vessel.mtl",
+                    {hub, arm, slider, marker, box, ground, panel, screen}) &&
+           cockpit.Write(meshes + "\\VesselCockpit.obj", "Vessel.mtl") &&
+           armObj.Write(meshes + "\\VesselArm.obj", "Vessel.mtl") &&
+           markerObj.Write(meshes + "\\VesselMarker.obj", "Vessel.mtl") &&
+           boxObj.Write(meshes + "\\VesselBox.obj", "Vessel.mtl") &&
+           groundObj.Write(meshes + "\\Ground.obj", "Vessel.mtl");
+}
+
 // The scenario entries of the fixtures.
 bool WriteEntries(const std::string& meshes)
 {
@@ -397,7 +453,17 @@ bool WriteEntries(const std::string& meshes)
             "[{\"group\": \"Screen\", \"mfd\": 0}, {\"group\": \"Cover\", \"userFlags\": 2}]},\n";
     json += "    {\"name\": \"FixtureTile1\", \"file\": \"FixtureTile1.obj\"},\n";
     json += "    {\"name\": \"FixtureTile2\", \"file\": \"FixtureTile2.obj\"},\n";
-    json += "    {\"name\": \"FixtureBlock\", \"file\": \"FixtureBlock.obj\"}\n]\n";
+    json += "    {\"name\": \"FixtureBlock\", \"file\": \"FixtureBlock.obj\"},\n";
+    // The vessel fixtures draw unlit, in their materials' colours.
+    json += "    {\"name\": \"VesselArm\", \"file\": \"VesselArm.obj\", \"groups\": "
+            "[{\"group\": 0, \"userFlags\": 4}, {\"group\": 1, \"userFlags\": 4}, "
+            "{\"group\": 2, \"userFlags\": 4}]},\n";
+    json += "    {\"name\": \"VesselMarker\", \"file\": \"VesselMarker.obj\", \"groups\": "
+            "[{\"group\": 0, \"userFlags\": 4}]},\n";
+    json += "    {\"name\": \"VesselBox\", \"file\": \"VesselBox.obj\"},\n";
+    json += "    {\"name\": \"VesselCockpit\", \"file\": \"VesselCockpit.obj\"},\n";
+    json += "    {\"name\": \"Ground\", \"file\": \"Ground.obj\", \"groups\": "
+            "[{\"group\": 0, \"userFlags\": 4}]}\n]\n";
     std::FILE* f = std::fopen((meshes + "\\fixtures.json").c_str(), "wb");
     if (!f) return false;
     std::fwrite(json.data(), 1, json.size(), f);
@@ -517,7 +583,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(meshes, error);
     std::filesystem::create_directories(textures, error);
     if (!WriteCube(meshes) || !WriteFixture(meshes, textures) || !WriteOtherFixtures(meshes) ||
-        !WriteEntries(meshes) || !WriteEdits(meshes) || !WriteDemoProbe(meshes, textures)) {
+        !WriteVesselFixtures(meshes) || !WriteEntries(meshes) || !WriteEdits(meshes) || !WriteDemoProbe(meshes, textures)) {
         std::fprintf(stderr, "meshgen: could not write into %s\n", root.c_str());
         return 1;
     }
