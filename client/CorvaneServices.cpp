@@ -147,6 +147,25 @@ SURFHANDLE CorvaneServices::CockpitMfd(int index, VCDISPLAYSPEC& spec)
 
 bool CorvaneServices::BoundingBoxesShown() { return gShowBoundingBoxes; }
 
+unsigned CorvaneServices::BaseTiles(OBJHANDLE base, const SurftileSpec** tiles)
+{
+    if (tiles == nullptr) return 0;
+    *tiles = nullptr;
+    return client.GetBaseTileList(base, tiles);
+}
+
+void CorvaneServices::BaseStructures(OBJHANDLE base, MESHHANDLE** before, unsigned* beforeCount,
+                                     MESHHANDLE** after, unsigned* afterCount)
+{
+    MESHHANDLE* lists[2] = {nullptr, nullptr};
+    unsigned counts[2] = {0, 0};
+    client.GetBaseStructures(base, &lists[0], &counts[0], &lists[1], &counts[1]);
+    if (before) *before = lists[0];
+    if (beforeCount) *beforeCount = counts[0];
+    if (after) *after = lists[1];
+    if (afterCount) *afterCount = counts[1];
+}
+
 void CorvaneServices::WriteLog(const char* text) { vdxWriteLog(text); }
 
 void CorvaneServices::SplashMessage(const char* text, uint32_t kind)

@@ -41,6 +41,9 @@ public:
     SURFHANDLE CockpitHud(VCDISPLAYSPEC& spec) override;
     SURFHANDLE CockpitMfd(int index, VCDISPLAYSPEC& spec) override;
     bool BoundingBoxesShown() override;
+    unsigned BaseTiles(OBJHANDLE base, const SurftileSpec** tiles) override;
+    void BaseStructures(OBJHANDLE base, MESHHANDLE** before, unsigned* beforeCount,
+                        MESHHANDLE** after, unsigned* afterCount) override;
     void WriteLog(const char* text) override;
     void SplashMessage(const char* text, uint32_t kind) override;
     bool TwoThreaded() override;

@@ -1,9 +1,9 @@
 // Services.h: what the subsystems take from the client, in one interface: the device and its
 // immediate context, the shared state objects, shader compilation by the client's convention,
 // the render window's targets and its 2D layer, the stored configuration items and the host's
-// numbered parameters, MFD surfaces, texture paths and constellation lines, the visuals the host
-// names and its cockpit displays, the host's log and the loading screen, and the thread mode
-// with its SceneLock.
+// numbered parameters, MFD surfaces, texture paths, constellation lines, the geometry of surface
+// bases, the visuals the host names and its cockpit displays, the host's log and the loading
+// screen, and the thread mode with its SceneLock.
 //
 // Corvane.dll implements it once over its own objects (CorvaneServices); the tests implement it
 // over a device made in the test. A subsystem keeps the reference it was given and reaches the
@@ -98,6 +98,25 @@ public:
     }
     // The bounding boxes of vessels are shown (F11 in the render window).
     virtual bool BoundingBoxesShown() { return false; }
+    // A surface base's ground tiles: the count, and through tiles the host's records (which
+    // live as long as the base). No tiles where the host has none.
+    virtual unsigned BaseTiles(OBJHANDLE base, const SurftileSpec** tiles)
+    {
+        (void)base;
+        if (tiles) *tiles = nullptr;
+        return 0;
+    }
+    // A surface base's structure meshes, those drawn before the shadows and those that cast
+    // them, as host arrays with their counts. None where the host has none.
+    virtual void BaseStructures(OBJHANDLE base, MESHHANDLE** before, unsigned* beforeCount,
+                                MESHHANDLE** after, unsigned* afterCount)
+    {
+        (void)base;
+        if (before) *before = nullptr;
+        if (beforeCount) *beforeCount = 0;
+        if (after) *after = nullptr;
+        if (afterCount) *afterCount = 0;
+    }
 
     // --- messages ---------------------------------------------------------------------------
     virtual void WriteLog(const char* text) = 0;

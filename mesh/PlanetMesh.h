@@ -8,12 +8,12 @@
 
 #include "mesh/D3D11Mesh.h"
 #include "mesh/MeshEffects.h"
+#include "scene/PlanetLighting.h"
 
 #include <memory>
 
 class Scene;
 class Services;
-struct PlanetLighting;
 class TextureManager;
 
 // The host mesh named `name` copied without shadow buffers (planets cast no mesh shadows),
@@ -22,9 +22,8 @@ std::unique_ptr<D3D11Mesh> LoadPlanetMesh(const char* name, TextureManager& text
 
 // The frame as the mesh paths see it, from the scene's render side and its planet light.
 MeshFrame MeshFrameOf(const Scene& scene, Services& services);
-// A planet's lighting block as the mesh light buffer reads it (its fog, for the meshes drawn
-// while it lights them).
-MeshPlanetLight MeshLightOf(const PlanetLighting& light);
+// A planet's lighting block as the mesh buffers read it (its fog, sun and atmosphere).
+MeshPlanetLight MeshLightOf(const PlanetLighting& planet);
 
 // A planet's mesh drawn in the frame of the current scene: the normal path with the direction
 // of the sunlight (the planet's global position, normalised) and the planet's ambient level;

@@ -3,6 +3,7 @@
 
 #include "mesh/PlanetMesh.h"
 #include "planet/SurfaceManager.h"
+#include "planet/vBase.h"
 #include "scene/Scene.h"
 #include "sdk/VandrelAPI.h"
 #include "surface/TextureManager.h"
@@ -78,6 +79,13 @@ vPlanet::vPlanet(OBJHANDLE planet, Services& services) : vObject(planet, service
         lighting.hazeStrength = f.hazeStrength;
         lighting.densityFactor = f.densityFactor;
     }
+
+    // The bases, in the host's order.
+    const int baseCount = vdxGetBaseCount(planet);
+    for (int i = 0; i < baseCount; ++i) {
+        if (OBJHANDLE base = vdxGetBaseByIndex(planet, i))
+            bases.push_back(std::make_unique<vBase>(*this, planet, base, services));
+    }
 }
 
 vPlanet::~vPlanet() = default;
@@ -106,12 +114,15 @@ void vPlanet::CommitFrame()
         return;
     }
     vObject::CommitFrame();
+    // The bases light their meshes with this frame's sun direction, not the last one's (which
+    // on the first frame would be none).
+    UpdateLighting();
+    for (auto& base : bases) base->CommitFrame();
     if (level == 0) return;
 
     const double d = cameraDistanceRender;
     distanceScale = float(DistanceScale(d, size));
     worldRender = ScaledPlanetWorld(worldRender, size, distanceScale);
-    UpdateLighting();
     if (surface) surface->SetRenderParams(worldRender, distanceScale, level, 0, fogEnabled);
 }
 
@@ -168,10 +179,42 @@ void vPlanet::Render()
         if (fogOn) lighting.fogDensity /= distanceScale;
         surface->Render();
         if (fogOn) lighting.fogDensity *= distanceScale;
+        if (!bases.empty()) RenderBases();
     } else if (mesh) {
         RenderPlanetMesh(*mesh, worldRender, lighting.sunDirection, lighting.ambient, services);
     }
     if (fogOn) lighting.fogMode = 0;
     // The vessels throw their shadows onto the ground of the camera's planet.
     if (gScene && IsCameraPlanet()) gScene->RenderShadows(*this);
+}
+
+void vPlanet::RenderBases()
+{
+    if (gMeshEffects == nullptr || gScene == nullptr) return;
+    MeshEffects& effects = *gMeshEffects;
+    MeshFrame frame = MeshFrameOf(*gScene, services);
+    // The scene's planet light (this planet's while its fog applies) fogs the bases; without
+    // one, this planet's own block without fog, so that the tile buffer never holds less.
+    const PlanetLighting* light = gScene->PlanetLight();
+    MeshPlanetLight planetLight = MeshLightOf(light ? *light : lighting);
+    frame.planetLight = &planetLight;
+    SetMeshFrame(effects, frame);
+    SetupBaseTilePipeline(effects);
+    for (auto& base : bases) base->RenderTiles();
+    SetupMeshPipeline(effects);
+    for (auto& base : bases) base->RenderStructuresBefore();
+    SetupShadowPipeline(effects);
+    for (auto& base : bases) base->RenderShadows();
+    SetupMeshPipeline(effects);
+    for (auto& base : bases) base->RenderStructuresAfter();
+    effects.frame.planetLight = nullptr;  // the record lives for these passes only
+
+    // The planet's later layers draw with the scene's states again.
+    const SharedStates* shared = services.Shared();
+    ID3D11DeviceContext* context = services.Context();
+    if (shared && context) {
+        context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
+        const float factor[4] = {1, 1, 1, 1};
+        context->OMSetBlendState(shared->blendOff.Get(), factor, 0xFFFFFFFF);
+    }
 }

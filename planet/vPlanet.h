@@ -1,9 +1,9 @@
 // vPlanet.h: the visual of a planet or moon. It decides from the host's configuration and the
 // planet's parameters which layers the planet gets (today its tiled ground, or the mesh named
-// like it when its surface resolution is 0; the haze, clouds, rings and bases come with their
-// layers), picks each frame the resolution level from the planet's apparent size, compresses a
-// far planet into the renderer's depth range, prepares its lighting block and, for the
-// camera's own planet, the fog, and draws its layers in order.
+// like it when its surface resolution is 0, and its surface bases; the haze, clouds and rings
+// come with their layers), picks each frame the resolution level from the planet's apparent
+// size, compresses a far planet into the renderer's depth range, prepares its lighting block
+// and, for the camera's own planet, the fog, and draws its layers in order.
 //
 // Host thread: construction and CommitFrame (update pass); the thread that renders: Render.
 #pragma once
@@ -13,9 +13,11 @@
 #include "scene/vObject.h"
 
 #include <memory>
+#include <vector>
 
 class D3D11Mesh;
 class SurfaceManager;
+class vBase;
 
 class vPlanet final : public vObject {
 public:
@@ -39,11 +41,18 @@ public:
     bool IsCameraPlanet() const;
     const SurfaceManager* Surface() const { return surface.get(); }
     bool HasFog() const { return fogEnabled; }
+    float Radius() const { return radius; }
+    // The host's atmosphere constants of the planet; none without an atmosphere.
+    const ATMCONST* Atmosphere() const { return atmosphere; }
+    // The bases on the planet, in the host's order.
+    const std::vector<std::unique_ptr<vBase>>& Bases() const { return bases; }
 
 private:
     void UpdateLighting();
     // The fog of the camera's own planet for this frame; false when it is off.
     bool ComputeFog();
+    // The bases' four passes over all bases, in the frame of the current scene.
+    void RenderBases();
 
     std::unique_ptr<SurfaceManager> surface;
     std::unique_ptr<D3D11Mesh> mesh;  // the ground of a planet without tiles, when it has one
@@ -56,4 +65,5 @@ private:
     float distanceScale = 1;
     int level = 0;
     const ATMCONST* atmosphere = nullptr;  // the host's, may be none
+    std::vector<std::unique_ptr<vBase>> bases;
 };

@@ -165,27 +165,35 @@ unsigned GraphicsClient::LoadConstellationLines(unsigned maxCount, ConstRec* rec
     return unsigned(count);
 }
 
-unsigned GraphicsClient::GetBaseTileList(OBJHANDLE, const SurftileSpec** tiles) const
+// The base's records live as long as its run's world.
+unsigned GraphicsClient::GetBaseTileList(OBJHANDLE base, const SurftileSpec** tiles) const
 {
-    if (tiles) *tiles = nullptr;
-    return 0;
+    const host::HostBase* b = Runtime().world.FindBase(base);
+    if (tiles) *tiles = b && !b->tiles.empty() ? b->tiles.data() : nullptr;
+    return b && tiles ? static_cast<unsigned>(b->tiles.size()) : 0;
 }
 
-void GraphicsClient::GetBaseStructures(OBJHANDLE, MESHHANDLE** before, unsigned* beforeCount,
+void GraphicsClient::GetBaseStructures(OBJHANDLE base, MESHHANDLE** before, unsigned* beforeCount,
                                        MESHHANDLE** after, unsigned* afterCount) const
 {
-    if (before) *before = nullptr;
-    if (beforeCount) *beforeCount = 0;
-    if (after) *after = nullptr;
-    if (afterCount) *afterCount = 0;
+    host::HostBase* b = Runtime().world.FindBase(base);
+    auto answer = [](std::vector<MESHHANDLE>* list, MESHHANDLE** out, unsigned* count) {
+        const bool any = list && !list->empty();
+        if (out) *out = any ? list->data() : nullptr;
+        if (count) *count = any && out ? static_cast<unsigned>(list->size()) : 0;
+    };
+    answer(b ? &b->before : nullptr, before, beforeCount);
+    answer(b ? &b->after : nullptr, after, afterCount);
 }
 
-void GraphicsClient::GetBaseShadowGeometry(OBJHANDLE, MESHHANDLE** meshes, double** elevations,
+void GraphicsClient::GetBaseShadowGeometry(OBJHANDLE base, MESHHANDLE** meshes, double** elevations,
                                            unsigned* count) const
 {
-    if (meshes) *meshes = nullptr;
-    if (elevations) *elevations = nullptr;
-    if (count) *count = 0;
+    host::HostBase* b = Runtime().world.FindBase(base);
+    const bool any = b && !b->shadows.empty();
+    if (meshes) *meshes = any ? b->shadows.data() : nullptr;
+    if (elevations) *elevations = any ? b->shadowElevations.data() : nullptr;
+    if (count) *count = any && meshes ? static_cast<unsigned>(b->shadows.size()) : 0;
 }
 
 }  // namespace vdx

@@ -84,15 +84,6 @@ bool ReadAtmosphere(JsonReader& r, const Json& j, const BodySpec& body, Atmosphe
     return true;
 }
 
-bool ReadBase(JsonReader& r, const Json& j, BaseSpec& b, const std::string& path)
-{
-    return r.Keys(j, path, {"name", "lng", "lat", "alt", "size", "heading"}) &&
-           r.String(j, "name", b.name, path) && r.Angle(j, "lng", b.longitude, path) &&
-           r.Angle(j, "lat", b.latitude, path) && r.Number(j, "alt", b.altitude, path) &&
-           r.Positive(j, "size", b.size, path) && r.Angle(j, "heading", b.heading, path) &&
-           (!b.name.empty() || r.Fail(path + ".name", "a base needs a name"));
-}
-
 // A circular orbit around an earlier body, instead of a fixed position.
 bool ReadOrbit(JsonReader& r, const Json& j, BodySpec& b, const std::string& path)
 {

@@ -45,6 +45,22 @@ struct AtmosphereSpec {
     double scaleHeight = 8500.0;  // H (m)
 };
 
+// A ground tile of a base: a flat quad the host makes in the base's frame (x, z of its centre
+// and its extent along x and z, m), or a mesh of exactly one group; with its texture.
+struct BaseTileSpec {
+    std::string mesh;       // empty: the host's quad
+    std::string texture;    // under Textures\ (empty: none)
+    double centre[2] = {0.0, 0.0};
+    double extent[2] = {100.0, 100.0};
+};
+
+// A structure of a base: a mesh placed at offset in the base's frame (m).
+struct BaseStructureSpec {
+    std::string mesh;
+    VECTOR3 offset = {0, 0, 0};
+    double elevation = 0.0;  // shadow geometry: the height of the ground it falls on (m)
+};
+
 struct BaseSpec {
     std::string name;
     double longitude = 0.0;  // radians
@@ -52,6 +68,10 @@ struct BaseSpec {
     double altitude = 0.0;   // m above the mean radius
     double size = 2000.0;    // m
     double heading = 0.0;    // radians, turn of the base's x axis from east towards north
+    std::vector<BaseTileSpec> tiles;
+    std::vector<BaseStructureSpec> before;   // drawn before the shadows
+    std::vector<BaseStructureSpec> after;    // cast the shadows, drawn after them
+    std::vector<BaseStructureSpec> shadows;  // shadow geometry; none given: the after list
 };
 
 struct BodySpec {
@@ -460,6 +480,11 @@ struct CelestialSpec {
 // The records of a constellation line file: 16 bytes each, {lng1, lat1, lng2, lat2} as
 // little-endian float32 (radians). A trailing partial record is not a record.
 std::vector<ConstellationLineSpec> ReadConstellationFile(const uint8_t* data, size_t size);
+
+// Fuzzing: any bytes, read as the JSON text of one surface base of a body; 0 unless a base
+// read from them breaks what it promises (a name, a size and tile extents above 0) or a
+// refusal names no place.
+int FuzzBaseRecord(const uint8_t* data, size_t size);
 
 struct Scenario {
     std::string title;

@@ -3,6 +3,7 @@
 
 #include "host/session/HostLog.h"
 #include "host/session/HostRuntime.h"
+#include "host/world/BaseGeometry.h"
 #include "host/world/MeshStore.h"
 #include "host/world/ObjMesh.h"
 #include "sdk/VandrelAPI.h"
@@ -58,6 +59,62 @@ MESHHANDLE LoadMeshForClient(const std::string& name)
     Log().Printf("host: mesh %s loaded from %s (%zu groups)", name.c_str(), path.c_str(),
                  mesh->groups.size());
     return rt.meshes->Add(std::move(mesh));
+}
+
+namespace {
+
+// A structure's mesh, moved to its place in the base's frame; none when it cannot be read.
+MESHHANDLE LoadStructure(const BaseStructureSpec& spec)
+{
+    MESHHANDLE handle = LoadMeshForClient(spec.mesh);
+    VdxMesh* mesh = handle && Runtime().meshes ? Runtime().meshes->Find(handle) : nullptr;
+    if (mesh) {
+        OffsetMesh(*mesh, spec.offset);
+        mesh->BindGroups();
+    }
+    return mesh;
+}
+
+}  // namespace
+
+void PrepareBase(HostBase& base)
+{
+    HostRuntime& rt = Runtime();
+    const BaseSpec& spec = base.spec;
+    base.tiles.clear();
+    base.before.clear();
+    base.after.clear();
+    base.shadows.clear();
+    base.shadowElevations.clear();
+    if (!rt.meshes) return;
+    for (const BaseTileSpec& t : spec.tiles) {
+        SurftileSpec record = {};
+        double lng = 0, lat = 0;
+        TileCentre(spec, base.planet ? base.planet->size : 0.0, t, lng, lat);
+        record.lng = float(lng);
+        record.lat = float(lat);
+        record.width = float(t.extent[0]);
+        record.height = float(t.extent[1]);
+        record.mesh = t.mesh.empty() ? rt.meshes->Add(MakeTileMesh(t)) : LoadMeshForClient(t.mesh);
+        if (!t.texture.empty() && rt.client) {
+            record.tex = rt.client->RequestTexture(t.texture.c_str(), TEXREQ_SHARED);
+            if (!record.tex) {
+                Log().Printf("host: base %s: tile texture %s: no surface", base.name.c_str(),
+                             t.texture.c_str());
+            }
+        }
+        base.tiles.push_back(record);
+    }
+    for (const BaseStructureSpec& s : spec.before) base.before.push_back(LoadStructure(s));
+    for (const BaseStructureSpec& s : spec.after) base.after.push_back(LoadStructure(s));
+    const std::vector<BaseStructureSpec>& shadows = spec.shadows.empty() ? spec.after
+                                                                         : spec.shadows;
+    for (const BaseStructureSpec& s : shadows) {
+        base.shadows.push_back(LoadStructure(s));
+        base.shadowElevations.push_back(s.elevation);
+    }
+    Log().Printf("host: base %s: %zu tiles, %zu structures before and %zu after the shadows",
+                 base.name.c_str(), base.tiles.size(), base.before.size(), base.after.size());
 }
 
 }  // namespace host

@@ -215,6 +215,9 @@ int Run::Execute()
     if (status == kExitOk) {
         LogRenderQueries(*Client());
         for (int i = 0; i < rt.world.VesselCount(); ++i) PrepareVessel(*rt.world.Vessel(i));
+        for (int i = 0; i < rt.world.BodyCount(); ++i) {
+            for (auto& base : rt.world.Body(i)->bases) PrepareBase(*base);
+        }
         RECT rc = {};
         GetClientRect(window, &rc);
         bool vcDisplays = std::any_of(rt.scenario.vessels.begin(), rt.scenario.vessels.end(),

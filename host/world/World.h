@@ -44,6 +44,14 @@ struct HostBody : VdxObject {
 struct HostBase : VdxObject {
     HostBody* planet = nullptr;
     BaseSpec spec;
+    // What a graphics client reads of the base, made when the run's meshes load: the tile
+    // records, the structure lists and the shadow geometry, in the scenario's order. A mesh
+    // that could not be read stays in its list as none. The meshes are the mesh store's.
+    std::vector<SurftileSpec> tiles;
+    std::vector<MESHHANDLE> before;
+    std::vector<MESHHANDLE> after;
+    std::vector<MESHHANDLE> shadows;
+    std::vector<double> shadowElevations;
 };
 
 }  // namespace host

@@ -1,9 +1,10 @@
 // The host's logic without a window: item files, date codes, the command line, scenario
-// files, the world's frames and the clock.
+// files, the world's frames and the clock, and what the host makes of surface bases.
 #include "host/scenario/ItemFile.h"
 #include "host/scenario/Scenario.h"
 #include "host/session/DateCode.h"
 #include "host/session/Options.h"
+#include "host/world/BaseGeometry.h"
 #include "host/world/HostMath.h"
 #include "host/world/ObjMesh.h"
 #include "host/world/SimClock.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -830,4 +832,141 @@ TEST(HostileInput, CutFilesAreReadOrRefused)
             for (uint32_t i = 0; i < g.nIdx; ++i) EXPECT_LT(g.Idx[i], g.nVtx) << n;
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Surface bases: their records, the tile quads and tile centres, and the reader's fuzz entry
+// ---------------------------------------------------------------------------------------------
+
+TEST(Bases, TilesAndStructuresAndTheirErrors)
+{
+    std::string error;
+    auto s = ParseScenario(R"({"bodies": [{"name": "Sun", "type": "star"}, {"name": "E",
+        "bases": [{"name": "B", "lng": 10, "tiles": [
+            {"texture": "pad.dds", "centre": [5, -3], "extent": [40, 20]},
+            {"mesh": "Tile"}],
+          "before": ["House"], "after": [{"mesh": "Tower", "offset": [1, 2, 3]}],
+          "shadows": [{"mesh": "Tower", "elevation": 4}]}]}]})",
+                           error);
+    ASSERT_TRUE(s) << error;
+    const BaseSpec& b = s->bodies[1].bases[0];
+    ASSERT_EQ(b.tiles.size(), 2u);
+    EXPECT_EQ(b.tiles[0].texture, "pad.dds");
+    EXPECT_EQ(b.tiles[0].centre[0], 5);
+    EXPECT_EQ(b.tiles[0].centre[1], -3);
+    EXPECT_EQ(b.tiles[0].extent[0], 40);
+    EXPECT_EQ(b.tiles[1].mesh, "Tile");
+    EXPECT_EQ(b.tiles[1].extent[1], 100);  // the default
+    ASSERT_EQ(b.before.size(), 1u);
+    EXPECT_EQ(b.before[0].mesh, "House");
+    ASSERT_EQ(b.after.size(), 1u);
+    EXPECT_EQ(b.after[0].offset.z, 3);
+    ASSERT_EQ(b.shadows.size(), 1u);
+    EXPECT_EQ(b.shadows[0].elevation, 4);
+
+    struct Case {
+        const char* bases;
+        const char* error;
+    } cases[] = {
+        {R"([{"name": "B", "tiles": [{"extent": [0, 5]}]}])",
+         "bases[0].tiles[0].extent: expected numbers above 0"},
+        {R"([{"name": "B", "tiles": [{"centre": [1]}]}])",
+         "bases[0].tiles[0].centre: expected two numbers"},
+        {R"([{"name": "B", "tiles": [{"texure": "x"}]}])", "unknown key \"texure\""},
+        {R"([{"name": "B", "after": [{"offset": [0, 0, 0]}]}])",
+         "bases[0].after[0].mesh: a structure needs a mesh"},
+        {R"([{"name": "B", "before": [3]}])", "bases[0].before[0]: expected an object"},
+        {R"([{"name": "B", "shadows": {}}])", "bases[0].shadows: expected a list"},
+    };
+    for (const Case& c : cases) {
+        const std::string json = std::string(R"({"bodies": [{"name": "Sun", "type": "star"},
+            {"name": "E", "bases": )") + c.bases + "}]}";
+        EXPECT_FALSE(ParseScenario(json, error)) << c.bases;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.bases << "\n  gave: " << error;
+    }
+}
+
+TEST(Bases, TileQuadFacesUpOverItsExtentAndItsCentreLiesOnThePlanet)
+{
+    BaseTileSpec tile;
+    tile.centre[0] = 10;
+    tile.centre[1] = -20;
+    tile.extent[0] = 30;
+    tile.extent[1] = 8;
+    const auto mesh = MakeTileMesh(tile);
+    ASSERT_EQ(mesh->groups.size(), 1u);
+    const MESHGROUPEX& g = mesh->groups[0];
+    ASSERT_EQ(g.nVtx, 4u);
+    ASSERT_EQ(g.nIdx, 6u);
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+    for (uint32_t i = 0; i < g.nVtx; ++i) {
+        EXPECT_EQ(g.Vtx[i].y, 0.0f);
+        EXPECT_EQ(g.Vtx[i].ny, 1.0f);
+        lo[0] = std::min(lo[0], g.Vtx[i].x), hi[0] = std::max(hi[0], g.Vtx[i].x);
+        lo[1] = std::min(lo[1], g.Vtx[i].z), hi[1] = std::max(hi[1], g.Vtx[i].z);
+    }
+    EXPECT_EQ(lo[0], -5.0f);
+    EXPECT_EQ(hi[0], 25.0f);
+    EXPECT_EQ(lo[1], -24.0f);
+    EXPECT_EQ(hi[1], -16.0f);
+    // Clockwise seen from above (y up, left-handed): the front face the client keeps.
+    for (uint32_t t = 0; t < g.nIdx; t += 3) {
+        const NTVERTEX &a = g.Vtx[g.Idx[t]], &b = g.Vtx[g.Idx[t + 1]], &c = g.Vtx[g.Idx[t + 2]];
+        const double cross = (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
+        EXPECT_GT(cross, 0) << "triangle " << t / 3;
+    }
+    // The north-west corner shows the texture's top left.
+    for (uint32_t i = 0; i < g.nVtx; ++i) {
+        if (g.Vtx[i].x == -5.0f && g.Vtx[i].z == -16.0f) {
+            EXPECT_EQ(g.Vtx[i].tu, 0.0f);
+            EXPECT_EQ(g.Vtx[i].tv, 0.0f);
+        }
+    }
+
+    // A tile 1000 m east of a base at the equator, on a planet of radius R, lies 1000 / R
+    // radians further east; one turned by the heading lies north instead.
+    BaseSpec base;
+    base.longitude = 10 * kDeg;
+    BaseTileSpec east;
+    east.centre[0] = 1000;
+    east.centre[1] = 0;
+    double lng = 0, lat = 0;
+    TileCentre(base, 1e6, east, lng, lat);
+    EXPECT_NEAR(lng, 10 * kDeg + 1e-3, 1e-9);
+    EXPECT_NEAR(lat, 0, 1e-12);
+    base.heading = 90 * kDeg;
+    TileCentre(base, 1e6, east, lng, lat);
+    EXPECT_NEAR(lng, 10 * kDeg, 1e-9);
+    EXPECT_NEAR(std::fabs(lat), 1e-3, 1e-9);
+
+    VdxMesh moved;
+    AddGroup(moved, {{1, 2, 3, 0, 1, 0, 0, 0}}, {}, -1, -1);
+    OffsetMesh(moved, {10, 20, 30});
+    EXPECT_EQ(moved.vertices[0][0].x, 11.0f);
+    EXPECT_EQ(moved.vertices[0][0].y, 22.0f);
+    EXPECT_EQ(moved.vertices[0][0].z, 33.0f);
+}
+
+TEST(Bases, FuzzEntryTakesShortAndHostileBytes)
+{
+    const std::string good =
+        R"({"name": "B", "lat": 3, "tiles": [{"texture": "t", "centre": [1, 2],
+            "extent": [3, 4]}], "before": ["H"], "after": [{"mesh": "T", "offset": [0, 1, 0]}]})";
+    for (size_t n = 0; n <= good.size(); ++n) {
+        EXPECT_EQ(FuzzBaseRecord(reinterpret_cast<const uint8_t*>(good.data()), n), 0) << n;
+    }
+    const std::string hostile[] = {
+        R"({"name": "B", "size": -1})",
+        R"({"name": "B", "tiles": [{"extent": [1e400, 1]}]})",
+        R"({"name": "", "tiles": [{"extent": [-0.0, 1]}]})",
+        R"({"name": "B", "tiles": [{"centre": [NaN, 1]}]})",
+        R"({"name": "B", "after": [{"mesh": "T", "offset": [1, 2]}]})",
+        std::string("{\"name\": \"\xff\xfe\"}"),
+        std::string("\0\0\0", 3),
+        R"([[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]])",
+    };
+    for (const std::string& h : hostile) {
+        EXPECT_EQ(FuzzBaseRecord(reinterpret_cast<const uint8_t*>(h.data()), h.size()), 0) << h;
+    }
+    EXPECT_EQ(FuzzBaseRecord(nullptr, 0), 0);
 }

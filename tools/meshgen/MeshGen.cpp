@@ -1,4 +1,5 @@
-// MeshGen.cpp: the mesh fixtures and the demo's mesh, written as the reference host reads them:
+// MeshGen.cpp: the mesh fixtures and the demo's meshes (a station module and the buildings of
+// a surface base), written as the reference host reads them:
 // Wavefront OBJ / MTL files under Meshes\, their textures as DDS files under Textures\, and
 // the scenario's "meshes" entries for what OBJ cannot say (Meshes\fixtures.json), and a
 // timeline of group edits and mesh changes (Meshes\edits.json).
@@ -431,6 +432,31 @@ bool WriteVesselFixtures(const std::string& meshes)
            groundObj.Write(meshes + "\\Ground.obj", "Vessel.mtl");
 }
 
+// The surface-base fixture: a house (a cube of half-size 10, lit, with a skylight on its roof
+// that is unlit and shows its second texture at night), and the ground tiles' textures.
+bool WriteBaseFixtures(const std::string& meshes, const std::string& textures)
+{
+    Material wall = Named("Wall"), skylight = Named("Skylight");
+    skylight.texture = "fix_sky_day.dds";
+    ObjFile house;
+    house.Group("Walls", "Wall");
+    Cube(house, 10, 1);
+    house.Group("Skylight", "Skylight");
+    house.Quad({-6, 10.05, -6}, {-6, 10.05, 6}, {6, 10.05, 6}, {6, 10.05, -6}, {0, 1, 0});
+    const std::string t = textures + "\\";
+    using dds::DdsLayout;
+    return WriteMtl(meshes + "\\FixtureHouse.mtl", {wall, skylight}) &&
+           house.Write(meshes + "\\FixtureHouse.obj", "FixtureHouse.mtl") &&
+           WriteTexture(t + "fix_sky_day.dds", DdsLayout::A8R8G8B8, 8,
+                        [](double, double) { return Solid(0xFF607080u); }) &&
+           WriteTexture(t + "fix_sky_night.dds", DdsLayout::A8R8G8B8, 8,
+                        [](double, double) { return Solid(0xFFFFD040u); }) &&
+           WriteTexture(t + "fix_base_pad.dds", DdsLayout::A8R8G8B8, 8,
+                        [](double, double) { return Solid(0xFFE0E0E0u); }) &&
+           WriteTexture(t + "fix_base_apron.dds", DdsLayout::A8R8G8B8, 8,
+                        [](double, double) { return Solid(0xFFE08020u); });
+}
+
 // The scenario entries of the fixtures.
 bool WriteEntries(const std::string& meshes)
 {
@@ -463,7 +489,10 @@ bool WriteEntries(const std::string& meshes)
     json += "    {\"name\": \"VesselBox\", \"file\": \"VesselBox.obj\"},\n";
     json += "    {\"name\": \"VesselCockpit\", \"file\": \"VesselCockpit.obj\"},\n";
     json += "    {\"name\": \"Ground\", \"file\": \"Ground.obj\", \"groups\": "
-            "[{\"group\": 0, \"userFlags\": 4}]}\n]\n";
+            "[{\"group\": 0, \"userFlags\": 4}]},\n";
+    json += "    {\"name\": \"FixtureHouse\", \"file\": \"FixtureHouse.obj\", \"groups\": "
+            "[{\"group\": \"Skylight\", \"userFlags\": 4, \"texture2\": \"fix_sky_night.dds\", "
+            "\"texture2Weight\": 0}]}\n]\n";
     std::FILE* f = std::fopen((meshes + "\\fixtures.json").c_str(), "wb");
     if (!f) return false;
     std::fwrite(json.data(), 1, json.size(), f);
@@ -569,6 +598,137 @@ bool WriteDemoProbe(const std::string& meshes, const std::string& textures)
                         });
 }
 
+// ---------------------------------------------------------------------------------------------
+// The demo's base
+// ---------------------------------------------------------------------------------------------
+
+// A face of half-sizes (along its right and up) around c facing along n.
+void Face(ObjFile& obj, V3 c, double halfRight, double halfUp, V3 n)
+{
+    const V3 up = std::fabs(n.y) > 0.5 ? V3{0, 0, 1} : V3{0, 1, 0};
+    const V3 right = Cross(up, n * -1);
+    const V3 a = right * halfRight, b = up * halfUp;
+    obj.Quad(c + a * -1 + b * -1, c + a * -1 + b, c + a + b, c + a + b * -1, n);
+}
+
+// The half-size of a box of half-sizes h along a unit axis direction d.
+double Along(V3 d, V3 h)
+{
+    return std::fabs(d.x) * h.x + std::fabs(d.y) * h.y + std::fabs(d.z) * h.z;
+}
+
+const V3 kSides[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+
+// A box standing on the ground (y from 0), centred over (x, z), without its floor.
+void Box(ObjFile& obj, V3 centre, V3 half)
+{
+    const V3 c = {centre.x, half.y, centre.z};
+    for (const V3& n : kSides) {
+        const V3 up = {0, 1, 0};
+        const V3 right = Cross(up, n * -1);
+        Face(obj, c + V3{n.x * half.x, 0, n.z * half.z}, Along(right, half), half.y, n);
+    }
+    Face(obj, c + V3{0, half.y, 0}, half.x, half.z, {0, 1, 0});
+}
+
+// A band of windows around a box (as Box made it), a little proud of its walls, from y0 to y1.
+void WindowBand(ObjFile& obj, V3 centre, V3 half, double y0, double y1)
+{
+    for (const V3& n : kSides) {
+        const V3 up = {0, 1, 0};
+        const V3 right = Cross(up, n * -1);
+        const V3 c = {centre.x + n.x * (half.x + 0.05), (y0 + y1) / 2,
+                      centre.z + n.z * (half.z + 0.05)};
+        Face(obj, c, Along(right, half) - 1.0, (y1 - y0) / 2, n);
+    }
+}
+
+// A hangar, a control tower and a pad lamp: walls lit by the Sun, windows and the lamp's lens
+// unlit, each with a night texture (the scenario's entries give the second textures); the pad,
+// the apron and the textures of all.
+bool WriteDemoBase(const std::string& meshes, const std::string& textures)
+{
+    Material wall = Named("Wall"), glass = Named("Glass"), lens = Named("Lens");
+    wall.ambient = {1, 1, 1};
+    wall.texture = "demo_wall.dds";
+    glass.texture = "demo_glass_day.dds";
+    lens.texture = "demo_lamp_day.dds";
+    ObjFile hangar, tower, lamp;
+    const V3 hangarHalf = {22, 8, 15};
+    hangar.Group("Walls", "Wall");
+    Box(hangar, {0, 0, 0}, hangarHalf);
+    hangar.Group("Windows", "Glass");
+    WindowBand(hangar, {0, 0, 0}, hangarHalf, 10, 14);
+    const V3 towerHalf = {5, 18, 5}, cabHalf = {7, 3, 7};
+    tower.Group("Walls", "Wall");
+    Box(tower, {0, 0, 0}, towerHalf);
+    Face(tower, {0, 36.0, 0}, 7, 7, {0, 1, 0});  // the cab's roof
+    tower.Group("Windows", "Glass");
+    WindowBand(tower, {0, 0, 0}, towerHalf, 6, 8);
+    WindowBand(tower, {0, 0, 0}, towerHalf, 14, 16);
+    WindowBand(tower, {0, 30, 0}, cabHalf, 30.5, 35.5);
+    lamp.Group("Lens", "Lens");
+    Box(lamp, {0, 0, 0}, {0.5, 0.4, 0.5});
+    if (!WriteMtl(meshes + "\\DemoBase.mtl", {wall, glass, lens}) ||
+        !hangar.Write(meshes + "\\DemoHangar.obj", "DemoBase.mtl") ||
+        !tower.Write(meshes + "\\DemoTower.obj", "DemoBase.mtl") ||
+        !lamp.Write(meshes + "\\DemoLamp.obj", "DemoBase.mtl")) {
+        return false;
+    }
+    const std::string t = textures + "\\";
+    using dds::DdsLayout;
+    // Window panes between mullions; at night most of them lit.
+    auto pane = [](double u, double v, bool& frame) {
+        const double fu = std::fmod(u * 12, 1.0), fv = std::fmod(v * 2, 1.0);
+        frame = fu < 0.12 || fv < 0.1 || fv > 0.9;
+        return int(u * 12) * 7 + int(v * 2) * 3;
+    };
+    return WriteTexture(t + "demo_pad.dds", DdsLayout::A8R8G8B8, 128,
+                        [](double u, double v) {
+                            const double x = u - 0.5, y = v - 0.5;
+                            const double r = std::sqrt(x * x + y * y);
+                            if (std::fabs(x) > 0.47 || std::fabs(y) > 0.47) return 0xFFE8E8E0u;
+                            if (r > 0.36 && r < 0.41) return 0xFFF0C020u;  // the ring
+                            const bool bar = std::fabs(y) < 0.03 && std::fabs(x) < 0.12;
+                            const bool leg = std::fabs(std::fabs(x) - 0.12) < 0.03 &&
+                                             std::fabs(y) < 0.2;
+                            if (bar || leg) return 0xFFF4F4F0u;  // the H
+                            const int speck = int(u * 97 + v * 89) % 5;
+                            return 0xFF8C8A84u + uint32_t(speck) * 0x020202u;
+                        }) &&
+           WriteTexture(t + "demo_apron.dds", DdsLayout::A8R8G8B8, 128,
+                        [](double u, double v) {
+                            const bool line = std::fabs(v - 0.5) < 0.02 &&
+                                              std::fmod(u * 8, 1.0) < 0.6;
+                            if (line) return 0xFFE0B020u;
+                            if (v < 0.04 || v > 0.96) return 0xFFD8D8D8u;
+                            return 0xFF404246u;
+                        }) &&
+           WriteTexture(t + "demo_wall.dds", DdsLayout::A8R8G8B8, 64,
+                        [](double u, double v) {
+                            const bool seam = std::fmod(u * 6, 1.0) < 0.05 ||
+                                              std::fmod(v * 4, 1.0) < 0.05;
+                            return seam ? 0xFF8A8478u : 0xFFC8C0B0u;
+                        }) &&
+           WriteTexture(t + "demo_glass_day.dds", DdsLayout::A8R8G8B8, 64,
+                        [&](double u, double v) {
+                            bool frame;
+                            pane(u, v, frame);
+                            return frame ? 0xFF505458u : 0xFF3A5068u;
+                        }) &&
+           WriteTexture(t + "demo_glass_night.dds", DdsLayout::A8R8G8B8, 64,
+                        [&](double u, double v) {
+                            bool frame;
+                            const int k = pane(u, v, frame);
+                            if (frame) return 0xFF101010u;
+                            return k % 5 == 0 ? 0xFF182028u : 0xFFFFC870u;
+                        }) &&
+           WriteTexture(t + "demo_lamp_day.dds", DdsLayout::A8R8G8B8, 8,
+                        [](double, double) { return Solid(0xFF787878u); }) &&
+           WriteTexture(t + "demo_lamp_night.dds", DdsLayout::A8R8G8B8, 8,
+                        [](double, double) { return Solid(0xFFFFF4C0u); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -583,7 +743,9 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(meshes, error);
     std::filesystem::create_directories(textures, error);
     if (!WriteCube(meshes) || !WriteFixture(meshes, textures) || !WriteOtherFixtures(meshes) ||
-        !WriteVesselFixtures(meshes) || !WriteEntries(meshes) || !WriteEdits(meshes) || !WriteDemoProbe(meshes, textures)) {
+        !WriteVesselFixtures(meshes) || !WriteBaseFixtures(meshes, textures) ||
+        !WriteEntries(meshes) || !WriteEdits(meshes) || !WriteDemoProbe(meshes, textures) ||
+        !WriteDemoBase(meshes, textures)) {
         std::fprintf(stderr, "meshgen: could not write into %s\n", root.c_str());
         return 1;
     }
