@@ -96,6 +96,9 @@ ShadowProjection ShadowProjectionOf(const ShadowInput& in)
     const double dLength = Length(d);
     const double Rp = in.planetRadius;
     if ((dLength - Rp) * 0.01 > in.vesselSize) return out;
+    // A vessel sunk deeper than its size has no ground under it to shade. One resting on the
+    // ground (its centre at the radius, or rounding a little below it) still casts its shadow.
+    if (dLength - Rp < -in.vesselSize) return out;
     const double fromSun = Length(in.vessel);
     if (!(fromSun > 0.0) || !(dLength > 0.0)) return out;
     const Double3 s = Scaled(in.vessel, 1.0 / fromSun);  // the way the sunlight travels
@@ -105,7 +108,6 @@ ShadowProjection ShadowProjectionOf(const ShadowInput& in)
     const double root = o * o - (dLength * dLength - Rp * Rp);
     if (!(root > 0.0)) return out;
     const double t = -o - std::sqrt(root);
-    if (t < 0.0) return out;  // the vessel is below the ground
     const Double3 H = Plus(d, Scaled(s, t));
     const double hLength = Length(H);
     if (!(hLength > 0.0)) return out;

@@ -61,7 +61,7 @@ struct ShadowProjection {
                                       // (global, relative to the planet's centre)
 };
 
-// No shadow higher than 100 vessel sizes, with the Sun on the far side of the ground or lower
-// than a sine of 0.07 over it, or for a ray that misses the sphere (or a vessel below it);
-// the darkness 0.5 fades in over the next 0.015 of sine.
+// No shadow higher than 100 vessel sizes or deeper than one size below the ground, with the Sun
+// on the far side of the ground or lower than a sine of 0.07 over it, or for a ray that misses
+// the sphere; the darkness 0.5 fades in over the next 0.015 of sine.
 ShadowProjection ShadowProjectionOf(const ShadowInput& in);

@@ -251,6 +251,8 @@ struct CameraSpec {
     // in the local horizon of the body (body placement only).
     std::string target;
     std::optional<VECTOR3> direction;
+    std::optional<VECTOR3> along;  // vessel placement: a direction in the vessel's frame, with
+                                   // the vessel's up as the camera's up (a cockpit's view)
     double heading = 0.0;       // radians from north towards east
     double pitch = 0.0;         // radians above the horizon
     std::optional<VECTOR3> up;  // global; default: the local vertical, else ecliptic north

@@ -45,29 +45,45 @@ void Overlay::BeginRun(vdx::GraphicsClient& client, const OverlaySpec& overlay, 
                        int windowHeight, bool vcDisplays)
 {
     spec = overlay;
-    spec.mfds = spec.mfds || vcDisplays;
     width = windowWidth;
     height = windowHeight;
-    if (vcDisplays) vcHud = client.MakeSurface(kVcHudSize, kVcHudSize);
-    if (spec.mfds || spec.panel) {
-        for (int i = 0; i < kMfdCount; ++i) {
-            bool missing = std::find(spec.missingMfds.begin(), spec.missingMfds.end(), i) !=
-                           spec.missingMfds.end();
-            if (spec.mfds && !missing)
-                mfd[i] = client.MakeSurface(unsigned(spec.mfdSize), unsigned(spec.mfdSize));
-        }
-    }
-    if (spec.mfds || spec.hud || vcHud) {
-        font = client.MakeFont(std::max(12, spec.mfdSize / 12), true, "Arial", vdx::FONT_BOLD, 0);
-        hudFont = client.MakeFont(20, false, "Consolas", vdx::FONT_NORMAL, 0);
-        pen = client.MakePen(vdx::PEN_SOLID, 1, kPadGreen);
-        dottedPen = client.MakePen(vdx::PEN_DOTTED, 1, kPadYellow);
-        brush = client.MakeBrush(0x00204020u);
-    }
-    if (vcHud) hudBrush = client.MakeBrush(kPadGreen);
+    if (vcDisplays) MakeCockpitDisplays(client);
+    MakeMfds(client);
+    if (spec.mfds || spec.hud) MakeTools(client);
     if (spec.panel) MakePanel(client);
     RequestTextures(client);
     if (spec.surfaceCalls) CallSurfaces(client);
+}
+
+void Overlay::MakeMfds(vdx::GraphicsClient& client)
+{
+    if (!spec.mfds) return;
+    for (int i = 0; i < kMfdCount; ++i) {
+        bool missing = std::find(spec.missingMfds.begin(), spec.missingMfds.end(), i) !=
+                       spec.missingMfds.end();
+        if (!missing && !mfd[i])
+            mfd[i] = client.MakeSurface(unsigned(spec.mfdSize), unsigned(spec.mfdSize));
+    }
+}
+
+void Overlay::MakeTools(vdx::GraphicsClient& client)
+{
+    if (font) return;
+    font = client.MakeFont(std::max(12, spec.mfdSize / 12), true, "Arial", vdx::FONT_BOLD, 0);
+    hudFont = client.MakeFont(20, false, "Consolas", vdx::FONT_NORMAL, 0);
+    pen = client.MakePen(vdx::PEN_SOLID, 1, kPadGreen);
+    dottedPen = client.MakePen(vdx::PEN_DOTTED, 1, kPadYellow);
+    brush = client.MakeBrush(0x00204020u);
+}
+
+void Overlay::MakeCockpitDisplays(vdx::GraphicsClient& client)
+{
+    if (vcHud) return;
+    vcHud = client.MakeSurface(kVcHudSize, kVcHudSize);
+    spec.mfds = true;
+    MakeMfds(client);
+    MakeTools(client);
+    hudBrush = client.MakeBrush(kPadGreen);
 }
 
 void Overlay::MakePanel(vdx::GraphicsClient& client)

@@ -22,6 +22,10 @@ public:
     void BeginRun(vdx::GraphicsClient& client, const OverlaySpec& spec, int windowWidth,
                   int windowHeight, bool vcDisplays);
     void EndRun(vdx::GraphicsClient& client);
+    // The virtual cockpit's HUD surface and the MFD surfaces it shows, with the tools they are
+    // drawn with, when the first vessel with cockpit displays appears (at the start of the run
+    // or created during it); nothing when they exist.
+    void MakeCockpitDisplays(vdx::GraphicsClient& client);
 
     // One frame of host 2D drawing (GraphicsClient::Render2DOverlay).
     void Draw(vdx::GraphicsClient& client, uint64_t frame, double simTime);
@@ -46,6 +50,8 @@ public:
 
 private:
     void MakePanel(vdx::GraphicsClient& client);
+    void MakeMfds(vdx::GraphicsClient& client);
+    void MakeTools(vdx::GraphicsClient& client);
     void DrawMfd(vdx::GraphicsClient& client, int index, uint64_t frame);
     void DrawBlits(vdx::GraphicsClient& client);
     void DrawPanel(vdx::GraphicsClient& client);

@@ -298,6 +298,7 @@ void Run::ApplyEvent(const TimelineEvent& e, bool& shotHere)
         }
         rt.world.Update(rt.clock.Time(), 0.0);
         PrepareVessel(*v);
+        if (v->spec.HasVcDisplays() && rt.overlay) rt.overlay->MakeCockpitDisplays(*Client());
         Log().Printf("host: vessel %s created", v->name.c_str());
         Client()->NotifyVesselCreated(v);
         break;

@@ -391,6 +391,9 @@ bool World::UpdateCamera(std::string* error)
         rotation = LookRotation(target->position - position, up);
     } else if (s.direction) {
         rotation = LookRotation(*s.direction, up);
+    } else if (s.along && at) {
+        rotation = LookRotation(Multiply(at->rotation, *s.along),
+                                s.up ? up : Column(at->rotation, 1));
     } else if (at) {
         rotation = LookRotation(at->position - position, up);
     } else {

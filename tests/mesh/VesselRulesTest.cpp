@@ -407,6 +407,9 @@ TEST(VesselShadow, CastByDayFadingInLowAndNoneAtNightOrHigh)
         {"night", OverTop(-0.5, 20), false, 0},
         {"higher than 100 sizes", OverTop(0.5, 600), false, 0},
         {"100 sizes", OverTop(0.5, 499), true, 0.5f},
+        {"resting on the ground", OverTop(0.5, 0), true, 0.5f},
+        {"its centre a little below the ground", OverTop(0.5, -1e-3), true, 0.5f},
+        {"sunk deeper than its size", OverTop(0.5, -6), false, 0},
     };
     for (const Case& c : cases) {
         const ShadowProjection s = ShadowProjectionOf(c.in);
