@@ -1,6 +1,7 @@
 // World.cpp: placing and moving the bodies, bases, vessels and camera. No Windows header.
 #include "host/world/World.h"
 
+#include "host/scenario/SectionReaders.h"
 #include "host/world/HostMath.h"
 
 #include <algorithm>
@@ -141,7 +142,7 @@ VdxVesselState* World::MakeVessel(const VesselSpec& spec, std::string& error)
     }
     for (const LightSpecS& l : spec.lights) v->lights.push_back(VdxLightState{l});
     v->meshTemplates.assign(spec.meshes.size(), nullptr);
-    MakeAnimations(*v);
+    BuildAnimations(v->spec.animations, v->animation);
     PlaceVessel(*v, 0.0);
     VdxVesselState* result = v.get();
     handles.insert(result);
@@ -211,10 +212,9 @@ ANIMATIONCOMP* AddComponent(HostAnimations& a, const AnimationComponentSpec& spe
 
 }  // namespace
 
-void World::MakeAnimations(VdxVesselState& v)
+void BuildAnimations(const std::vector<AnimationSpec>& specs, HostAnimations& a)
 {
-    HostAnimations& a = v.animation;
-    for (const AnimationSpec& spec : v.spec.animations) {
+    for (const AnimationSpec& spec : specs) {
         a.lists.push_back(std::make_unique<std::vector<ANIMATIONCOMP*>>());
         std::vector<ANIMATIONCOMP*>& list = *a.lists.back();
         for (const AnimationComponentSpec& c : spec.components) AddComponent(a, c, nullptr, list);
@@ -225,6 +225,28 @@ void World::MakeAnimations(VdxVesselState& v)
         anim.comp = list.empty() ? nullptr : list.data();
         a.animations.push_back(anim);
     }
+}
+
+int FuzzAnimationRecord(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), data ? size : 0);
+    const Json j = ParseJson(text, true);
+    if (j.is_discarded()) return 0;
+    JsonReader r;
+    VesselSpec vessel;
+    if (!ReadVessel(r, j, vessel, "vessels[0]")) return r.error.empty() ? 1 : 0;
+    HostAnimations records;
+    BuildAnimations(vessel.animations, records);
+    for (const ANIMATION& anim : records.animations) {
+        for (uint32_t k = 0; k < anim.ncomp; ++k) {
+            const ANIMATIONCOMP* c = anim.comp[k];
+            if (c == nullptr || c->trans == nullptr) return 1;
+            for (uint32_t i = 0; i < c->nchildren; ++i) {
+                if (c->children[i] == nullptr || c->children[i]->parent != c) return 1;
+            }
+        }
+    }
+    return 0;
 }
 
 bool World::SetAnimationState(VdxVesselState& v, int index, double state)

@@ -70,6 +70,14 @@ struct HostAnimations {
     std::vector<ANIMATION> animations;
 };
 
+// The records of a vessel's animations as the scenario gives them.
+void BuildAnimations(const std::vector<AnimationSpec>& specs, HostAnimations& animations);
+
+// Fuzzing: a vessel's scenario text (JSON) read, and its animation records built and walked.
+// Answers 0, or 1 when a read vessel's records break what a client relies on (a listed
+// component that is none, a child that does not name its parent).
+int FuzzAnimationRecord(const uint8_t* data, size_t size);
+
 }  // namespace host
 
 // The host's vessel behind a VESSEL. Arrays are sized at creation and never resized, so the
@@ -155,7 +163,6 @@ private:
     void PlaceBase(HostBase& base);
     void PlaceVessel(VdxVesselState& vessel, double dt);
     VdxVesselState* MakeVessel(const VesselSpec& spec, std::string& error);
-    static void MakeAnimations(VdxVesselState& vessel);
 
     std::vector<std::unique_ptr<HostBody>> bodies;
     std::vector<std::unique_ptr<VdxVesselState>> vessels;

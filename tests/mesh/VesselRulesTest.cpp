@@ -6,6 +6,7 @@
 // and light records, and the mesh-list indices of the host's events.
 #include "mesh/VesselAnimation.h"
 #include "mesh/VesselFlames.h"
+#include "mesh/VesselFuzz.h"
 #include "mesh/VesselLighting.h"
 #include "mesh/VesselMeshList.h"
 
@@ -595,4 +596,17 @@ TEST(VesselMeshList, BoundsAroundEveryMesh)
     EXPECT_FLOAT_EQ(b.box.minimum.x, -1);
     EXPECT_FLOAT_EQ(b.box.maximum.x, 5);
     EXPECT_NEAR(b.radius, 0.5 * std::sqrt(36.0 + 16 + 36), 1e-5);
+}
+
+TEST(VesselFuzz, EntryTakesShortAndHostileBytes)
+{
+    std::vector<uint8_t> bytes(8192);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 131 + 7);
+    for (std::size_t size : {0, 1, 3, 17, 200, 1000, 8192}) {
+        EXPECT_EQ(FuzzVesselRecords(bytes.data(), size), 0);
+    }
+    // All ones: every count at its most, every index -1 or past the lists, NaN doubles.
+    const std::vector<uint8_t> ones(8192, 0xFF);
+    EXPECT_EQ(FuzzVesselRecords(ones.data(), ones.size()), 0);
+    EXPECT_EQ(FuzzVesselRecords(nullptr, 0), 0);
 }
