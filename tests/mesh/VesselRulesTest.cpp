@@ -359,6 +359,10 @@ TEST(VesselLighting, SunlightAndAmbientAtTheEdgesOfTheirDomain)
             EXPECT_TRUE(std::isfinite(l.sunColour[k]) && l.sunColour[k] >= 0) << c.what << k;
         }
     }
+    // Below the radius the horizon is where the vessel is: the Sun 30 degrees up lights it
+    // fully (not black, as terms out of their domain would leave it).
+    const VesselLight low = VesselLightOf(cases[0].in);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(low.sunColour[k], 1 - 0.5 * low.ambient, 1e-4) << k;
     const VesselLight up = VesselLightOf(cases[1].in);
     EXPECT_NEAR(up.sunColour[2], 1 - 0.5 * up.ambient, 1e-4) << "p0 = 1 above the horizon";
     const VesselLight down = VesselLightOf(cases[2].in);
