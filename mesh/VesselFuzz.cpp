@@ -148,7 +148,8 @@ void RunAnimations(ByteReader& in)
     std::vector<double> cached = DefaultAnimationStates(set.animations.data(), count);
     for (int step = 0; step < 4; ++step) {
         for (ANIMATION& a : set.animations) {
-            a.state = in.Take<uint8_t>() & 0x80 ? in.Take<double>() : (in.Take<uint8_t>() % 9) * 0.125;
+            const bool any = in.Take<uint8_t>() & 0x80;
+            a.state = any ? in.Take<double>() : (in.Take<uint8_t>() % 9) * 0.125;
         }
         UpdateAnimations(set.animations.empty() ? nullptr : set.animations.data(), count, cached,
                          target);

@@ -1,7 +1,7 @@
 // VesselReader.cpp: the "vessels" section and the vessel of a createVessel event: placement,
 // attitude and motion, air data, meshes, exhausts, beacons, lights, animations (their own
-// reader) and the virtual cockpit's displays. Angles are degrees in the file and radians in the records; positions and
-// directions of parts are in the vessel frame. No Windows header.
+// reader) and the virtual cockpit's displays. Angles are degrees in the file and radians in
+// the records; positions and directions of parts are in the vessel frame. No Windows header.
 #include "host/scenario/SectionReaders.h"
 
 #include <cmath>

@@ -185,7 +185,9 @@ ANIMATIONCOMP* AddComponent(HostAnimations& a, const AnimationComponentSpec& spe
         t = std::make_unique<MGROUP_ROTATE>(spec.mesh, grp, n, spec.ref, spec.axis,
                                             static_cast<float>(spec.angle));
         break;
-    case Kind::Translate: t = std::make_unique<MGROUP_TRANSLATE>(spec.mesh, grp, n, spec.shift); break;
+    case Kind::Translate:
+        t = std::make_unique<MGROUP_TRANSLATE>(spec.mesh, grp, n, spec.shift);
+        break;
     case Kind::Scale:
         t = std::make_unique<MGROUP_SCALE>(spec.mesh, grp, n, spec.ref, spec.scale);
         break;

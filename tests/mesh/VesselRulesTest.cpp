@@ -127,7 +127,8 @@ void ExpectIdentity(const D3DXMATRIX& m, float tolerance, const char* what)
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(m.m[r][c], r == c ? 1.0f : 0.0f, tolerance) << what << " [" << r << c << "]";
+            EXPECT_NEAR(m.m[r][c], r == c ? 1.0f : 0.0f, tolerance)
+                << what << " [" << r << c << "]";
 }
 
 }  // namespace
