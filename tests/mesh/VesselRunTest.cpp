@@ -398,6 +398,65 @@ TEST(VesselRun, VirtualCockpitHudShowsWhatTheHostDrawsOnIt)
     EXPECT_TRUE(run.LogHas("host: run 1 ends")) << run.log;
 }
 
+TEST(VesselRun, CockpitViewsDrawTheMeshesOfTheirVisibility)
+{
+    const std::string entries = ProvideVesselFiles();
+    // The arm's mesh is seen from outside only (visibility 1), the marker only from the 2D
+    // cockpit (2): the camera in the cockpit of the focus vessel, then outside it.
+    const Vec at = {1e11, 0, 0};
+    const Camera camera{at + Vec{0, 0, -30}, {0, 0, 1}, {0, 1, 0}};
+    const std::string members = R"(
+        "camera": {"vessel": "C", "offset": [0, 0, -30], "direction": [0, 0, 1],
+                   "internal": true, "mode": "cockpit", "cockpit": "panels"},
+        "vessels": [{"name": "C", "position": )" + Json(at) + R"(, "size": 6,
+            "meshes": [{"file": "VesselArm", "visibility": 1},
+                       {"file": "VesselMarker", "visibility": 2}]}],
+        "screenshots": {"frames": [3, 7]},
+        "timeline": [{"frame": 5, "camera": {"internal": false, "mode": "external"}}])";
+    const HostRunResult run = RunClient("cockpit-2d", VesselScenario(8, entries, members));
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    for (const int frame : {3, 7}) {
+        Image image;
+        if (!Shot(run, frame, image)) continue;
+        const bool inside = frame == 3;
+        const std::string when = inside ? "in the 2D cockpit: " : "outside: ";
+        ExpectAt(image, camera, at + Vec{0, -3, 0}, 0, 0, inside ? 255 : 0, 8,
+                 when + "the cockpit's marker");
+        ExpectAt(image, camera, at, inside ? 0 : 255, inside ? 0 : 255, inside ? 0 : 255, 8,
+                 when + "the external mesh's hub");
+    }
+}
+
+TEST(VesselRun, LightEmittersOfAVesselLightItsHull)
+{
+    const std::string entries = ProvideVesselFiles();
+    // A grey box (diffuse 0.7) whose face towards the camera the Sun does not reach (its light
+    // runs along +x), with no ambient light: a red point light 3 m in front of the face lights
+    // it, and lights nothing when it is switched off. The light is taken per vertex: at the
+    // face's corners 3 / sqrt(17) of it reaches along the normal, and so at the centre.
+    const Vec at = {1e11, 0, 0};
+    const Camera camera{at + Vec{0, 0, -20}, {0, 0, 1}, {0, 1, 0}};
+    for (const bool on : {true, false}) {
+        const std::string members = camera.Spec() + R"(,
+            "config": {"ambientLevel": 0},
+            "vessels": [{"name": "L", "position": )" + Json(at) + R"(, "size": 4,
+                "meshes": [{"file": "VesselBox"}],
+                "lights": [{"type": "point", "active": )" + std::string(on ? "true" : "false") +
+                                    R"(, "position": [0, 0, -5], "diffuse": [1, 0, 0],
+                            "specular": [0, 0, 0], "ambient": [0, 0, 0], "range": 50,
+                            "attenuation": [1, 0, 0]}]}],
+            "screenshots": {"frames": [3]})";
+        const HostRunResult run =
+            RunClient(on ? "light-on" : "light-off", VesselScenario(4, entries, members));
+        ASSERT_EQ(run.exitCode, 0) << run.log;
+        Image image;
+        if (!Shot(run, 3, image)) continue;
+        const int red = on ? int(std::lround(0.7 * 3 / std::sqrt(17.0) * 255)) : 0;
+        ExpectAt(image, camera, at + Vec{0, 0, -2}, red, 0, 0, 8,
+                 on ? "the face lit by the emitter" : "the face with the emitter off");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Events
 // ---------------------------------------------------------------------------------------------
