@@ -55,14 +55,3 @@ void BindCelSphereEffect(ID3D11DeviceContext* context, const CelSphereEffect& ef
     ID3D11Buffer* colour = effect.colourBuffer.Get();
     context->PSSetConstantBuffers(1, 1, &colour);
 }
-
-bool WriteConstants(ID3D11DeviceContext* context, ID3D11Buffer* buffer, const void* data,
-                    size_t size)
-{
-    if (context == nullptr || buffer == nullptr) return false;
-    D3D11_MAPPED_SUBRESOURCE mapped = {};
-    if (FAILED(context->Map(buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) return false;
-    std::memcpy(mapped.pData, data, size);
-    context->Unmap(buffer, 0);
-    return true;
-}

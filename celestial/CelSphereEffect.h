@@ -8,6 +8,7 @@
 // still reads would wait for the queue on this stack.
 #pragma once
 
+#include "client/D3D11Helpers.h"
 #include "client/Services.h"
 #include "platform/math/D3DXMath.h"
 
@@ -39,9 +40,7 @@ void ReleaseCelSphereEffect(CelSphereEffect& effect);
 
 // Binds the layout, the vertex program and both constant buffers (VS b0, PS b1).
 void BindCelSphereEffect(ID3D11DeviceContext* context, const CelSphereEffect& effect);
-// Writes a buffer of the program with Map(WRITE_DISCARD); false when it cannot be mapped.
-bool WriteConstants(ID3D11DeviceContext* context, ID3D11Buffer* buffer, const void* data,
-                    size_t size);
+// The program's buffers are written with the client's WriteConstants (D3D11Helpers.h).
 
 // The program of the current render window, none between render windows.
 extern CelSphereEffect* gCelSphere;

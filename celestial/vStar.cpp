@@ -2,6 +2,7 @@
 #include "celestial/vStar.h"
 
 #include "celestial/SunMath.h"
+#include "client/D3D11Helpers.h"
 #include "client/SharedStates.h"
 #include "scene/BillBoardEffect.h"
 #include "scene/CameraMath.h"
@@ -37,9 +38,9 @@ void vStar::Render()
     if (!sun.visible) return;
 
     const D3DXMATRIX transform = sun.world * gScene->RenderCamera().viewProjection;
-    context->UpdateSubresource(shared->matrixBuffer.Get(), 0, nullptr, &transform, 0, 0);
+    WriteConstants(context, shared->matrixBuffer.Get(), &transform, sizeof(transform));
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    context->UpdateSubresource(shared->colourBuffer.Get(), 0, nullptr, white, 0, 0);
+    WriteConstants(context, shared->colourBuffer.Get(), white, sizeof(white));
 
     context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
     context->IASetInputLayout(billboard->layout.Get());

@@ -54,6 +54,8 @@ ModeKeys KeysOfMode(int index)
 // Reading steps
 // ---------------------------------------------------------------------------------------------
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 void ReadModeCounts(ItemFile& file, ConfigItems& items)
 {
     file.ReadInt(kSupportedModes, items.supportedAAModes);
@@ -73,6 +75,13 @@ void ReadModeEntries(ItemFile& file, ConfigItems& items)
             text[kItemTextMax - 1] = '\0';
             std::strncpy(entry.name, text, sizeof(entry.name) - 1);
             entry.name[sizeof(entry.name) - 1] = '\0';
+            // The name held is the one a write and a read give back: the host writes line
+            // breaks as blanks, and blanks that the cut (or a NUL byte) leaves at the end go.
+            for (char& c : entry.name) {
+                if (c == '\r' || c == '\n') c = ' ';
+            }
+            for (std::size_t n = std::strlen(entry.name); n > 0 && IsBlank(entry.name[n - 1]); --n)
+                entry.name[n - 1] = '\0';
         }
         file.ReadInt(keys.count, entry.count);
         file.ReadInt(keys.quality, entry.quality);
@@ -85,6 +94,16 @@ void ReadTrailingItems(ItemFile& file, ConfigItems& items)
     for (const IntItem& item : kTrailingItems) file.ReadInt(item.key, items.*item.field);
 }
 
+// Whether the file now holds a valid mode count (false when the rewrite did not take).
+bool ModeCountReadsBack(ItemFile& file)
+{
+    if (!file.Open(ItemAccess::Read)) return false;
+    int count = 0;
+    file.ReadInt(kSupportedModes, count);
+    file.Close(ItemAccess::Read);
+    return IsValidAAModeCount(count);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -94,37 +113,28 @@ void ReadTrailingItems(ItemFile& file, ConfigItems& items)
 void ReadConfigFile(ItemFile& file, const std::vector<AAModeEntry>& detectedModes,
                     ConfigItems& items)
 {
-    if (!file.Exists()) {
-        SetDefaultItems(items, detectedModes);
-        WriteConfigFile(file, items);
-        items.aaModes.clear();
-    }
-    if (!file.Open(ItemAccess::Read)) {
-        // No file to read (nor, then, one that was written): keep the defaults in memory.
-        SetDefaultItems(items, detectedModes);
-        return;
-    }
+    // Whatever the file does not give keeps its default.
+    SetDefaultItems(items, detectedModes);
+    if (!file.Exists()) WriteConfigFile(file, items);
+    if (!file.Open(ItemAccess::Read)) return;  // no file to read (nor one written): defaults
+    items.supportedAAModes = 0;  // a missing count is an invalid one
     ReadModeCounts(file, items);
-    if (!IsValidAAModeCount(items.supportedAAModes)) {
-        file.Close(ItemAccess::Read);
-        SetDefaultItems(items, detectedModes);
-        WriteConfigFile(file, items);
-        items.aaModes.clear();
-        if (!file.Open(ItemAccess::Read)) {
-            SetDefaultItems(items, detectedModes);
-            return;
-        }
-        ReadModeCounts(file, items);
-    }
-    if (IsValidAAModeCount(items.supportedAAModes)) {
-        ReadModeEntries(file, items);
-    } else {
-        file.Log("Unable to load config");
-        items.aaModes.clear();
-    }
+    const bool modesRead = IsValidAAModeCount(items.supportedAAModes);
+    if (modesRead) ReadModeEntries(file, items);
     ReadTrailingItems(file, items);
     file.Close(ItemAccess::Read);
+    if (modesRead) {
+        CorrectItems(items);
+        return;
+    }
+    // A broken mode list: the entries are rebuilt from the device, every other item keeps what
+    // it read, and the file is written again so that it reads whole next time. The user's
+    // items survive a hand-written file of one line or a file damaged in its mode count.
+    items.aaModes = detectedModes;
+    items.supportedAAModes = static_cast<int>(detectedModes.size());
     CorrectItems(items);
+    WriteConfigFile(file, items);
+    if (!ModeCountReadsBack(file)) file.Log("Unable to load config");
 }
 
 void WriteConfigFile(ItemFile& file, const ConfigItems& items)

@@ -29,11 +29,12 @@ public:
     virtual void Log(const char* line) = 0;
 };
 
-// Reads the items. A missing file is first written with the defaults; a file with an invalid
-// mode count is rewritten with the defaults and read again ("Unable to load config" and no
-// modes when it is still invalid). A file that cannot be opened leaves the defaults in memory.
-// Out-of-range values are corrected afterwards (CorrectItems). detectedModes is the device's
-// supported list, the defaults' mode list.
+// Reads the items; whatever the file does not give (or gives out of range, see CorrectItems)
+// takes its default. A missing file is first written with the defaults. A file with an invalid
+// mode count keeps every other item it gives: its mode entries are rebuilt from the device and
+// the file is written again ("Unable to load config" in the log when that write did not take;
+// the detected modes are held all the same). A file that cannot be opened leaves the defaults
+// in memory. detectedModes is the device's supported list, the defaults' mode list.
 void ReadConfigFile(ItemFile& file, const std::vector<AAModeEntry>& detectedModes,
                     ConfigItems& items);
 

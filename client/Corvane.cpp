@@ -9,6 +9,7 @@
 #include "dialog/ClientDialogConfig.h"
 #include "dialog/VideoTab.h"
 #include "mesh/MeshTemplateStore.h"
+#include "platform/d3dx/LiveObjects.h"
 #include "scene/Scene.h"
 #include "sketchpad/DrawingTools.h"
 #include "sketchpad/SketchpadFactory.h"
@@ -192,6 +193,7 @@ void Corvane::RenderFrame()
     run->ComposeLayer();
     Render2DOverlay();
     scene->Present();
+    CountPresentedFrame();
 }
 
 void Corvane::clbkDestroyRenderWindow(bool fastClose)

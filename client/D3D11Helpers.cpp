@@ -1,5 +1,8 @@
 // D3D11Helpers.cpp: the creation helpers.
 #include "client/D3D11Helpers.h"
+#include "platform/d3dx/LiveObjects.h"
+
+#include <cstring>
 
 #include <cfloat>
 
@@ -18,7 +21,9 @@ HRESULT CreateBuffer(ID3D11Device* device, UINT size, D3D11_USAGE usage, UINT bi
     desc.CPUAccessFlags = cpu;
     D3D11_SUBRESOURCE_DATA init = {};
     init.pSysMem = data;
-    return device->CreateBuffer(&desc, data ? &init : nullptr, &buffer);
+    const HRESULT hr = device->CreateBuffer(&desc, data ? &init : nullptr, &buffer);
+    if (SUCCEEDED(hr)) TrackLiveObject(buffer.Get());
+    return hr;
 }
 
 HRESULT CreateConstantBuffer(ID3D11Device* device, UINT size, ComPtr<ID3D11Buffer>& buffer,
@@ -26,6 +31,25 @@ HRESULT CreateConstantBuffer(ID3D11Device* device, UINT size, ComPtr<ID3D11Buffe
 {
     return CreateBuffer(device, size, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, data,
                         buffer);
+}
+
+HRESULT CreateDynamicConstantBuffer(ID3D11Device* device, UINT size,
+                                    ComPtr<ID3D11Buffer>& buffer, const void* data)
+{
+    return CreateBuffer(device, size, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER,
+                        D3D11_CPU_ACCESS_WRITE, data, buffer);
+}
+
+HRESULT WriteConstants(ID3D11DeviceContext* context, ID3D11Buffer* buffer, const void* data,
+                       size_t size)
+{
+    if (!context || !buffer || !data) return E_POINTER;
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    const HRESULT hr = context->Map(buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped);
+    if (FAILED(hr)) return hr;
+    std::memcpy(mapped.pData, data, size);
+    context->Unmap(buffer, 0);
+    return S_OK;
 }
 
 HRESULT CreateDynamicBuffer(ID3D11Device* device, UINT bind, UINT size,
@@ -84,7 +108,9 @@ HRESULT CreateTexture(ID3D11Device* device, const D3D11_TEXTURE2D_DESC& desc, co
     D3D11_SUBRESOURCE_DATA init = {};
     init.pSysMem = pixels;
     init.SysMemPitch = pitch;
-    return device->CreateTexture2D(&desc, pixels ? &init : nullptr, &texture);
+    const HRESULT hr = device->CreateTexture2D(&desc, pixels ? &init : nullptr, &texture);
+    if (SUCCEEDED(hr)) TrackLiveObject(texture.Get());
+    return hr;
 }
 
 HRESULT CreateGdiTexture(ID3D11Device* device, UINT width, UINT height, const void* bgra,
@@ -116,7 +142,9 @@ HRESULT CreateBlendState(ID3D11Device* device, bool enable, D3D11_BLEND source,
     rt.DestBlendAlpha = D3D11_BLEND_ZERO;
     rt.BlendOpAlpha = D3D11_BLEND_OP_ADD;
     rt.RenderTargetWriteMask = writeMask;
-    return device->CreateBlendState(&desc, &state);
+    const HRESULT hr = device->CreateBlendState(&desc, &state);
+    if (SUCCEEDED(hr)) TrackLiveObject(state.Get());
+    return hr;
 }
 
 HRESULT CreateRasterizerState(ID3D11Device* device, D3D11_FILL_MODE fill, D3D11_CULL_MODE cull,
@@ -132,7 +160,9 @@ HRESULT CreateRasterizerState(ID3D11Device* device, D3D11_FILL_MODE fill, D3D11_
     desc.ScissorEnable = FALSE;
     desc.MultisampleEnable = multisample ? TRUE : FALSE;
     desc.AntialiasedLineEnable = FALSE;
-    return device->CreateRasterizerState(&desc, &state);
+    const HRESULT hr = device->CreateRasterizerState(&desc, &state);
+    if (SUCCEEDED(hr)) TrackLiveObject(state.Get());
+    return hr;
 }
 
 HRESULT CreateSamplerState(ID3D11Device* device, D3D11_FILTER filter,
@@ -149,7 +179,9 @@ HRESULT CreateSamplerState(ID3D11Device* device, D3D11_FILTER filter,
     desc.ComparisonFunc = D3D11_COMPARISON_ALWAYS;
     desc.MinLOD = 0;
     desc.MaxLOD = FLT_MAX;
-    return device->CreateSamplerState(&desc, &state);
+    const HRESULT hr = device->CreateSamplerState(&desc, &state);
+    if (SUCCEEDED(hr)) TrackLiveObject(state.Get());
+    return hr;
 }
 
 HRESULT CreateDepthState(ID3D11Device* device, bool test, ComPtr<ID3D11DepthStencilState>& state)
@@ -160,5 +192,7 @@ HRESULT CreateDepthState(ID3D11Device* device, bool test, ComPtr<ID3D11DepthSten
     desc.DepthWriteMask = D3D11_DEPTH_WRITE_MASK_ZERO;
     desc.DepthFunc = D3D11_COMPARISON_LESS_EQUAL;
     desc.StencilEnable = FALSE;
-    return device->CreateDepthStencilState(&desc, &state);
+    const HRESULT hr = device->CreateDepthStencilState(&desc, &state);
+    if (SUCCEEDED(hr)) TrackLiveObject(state.Get());
+    return hr;
 }

@@ -23,6 +23,16 @@ HRESULT CreateBuffer(ID3D11Device* device, UINT size, D3D11_USAGE usage, UINT bi
 HRESULT CreateConstantBuffer(ID3D11Device* device, UINT size, ComPtr<ID3D11Buffer>& buffer,
                              const void* data = nullptr);
 
+// A constant buffer that changes between draws: dynamic usage, CPU write access, written with
+// WriteConstants. On this stack an UpdateSubresource of a buffer that a queued draw still reads
+// waits until everything queued is drawn; a discarding map gives the driver a fresh copy.
+HRESULT CreateDynamicConstantBuffer(ID3D11Device* device, UINT size,
+                                    ComPtr<ID3D11Buffer>& buffer, const void* data = nullptr);
+
+// Replaces the whole contents of a dynamic buffer (Map(WRITE_DISCARD), copy, Unmap).
+HRESULT WriteConstants(ID3D11DeviceContext* context, ID3D11Buffer* buffer, const void* data,
+                       size_t size);
+
 // A buffer the CPU rewrites with Map(WRITE_DISCARD): dynamic usage, CPU write access.
 HRESULT CreateDynamicBuffer(ID3D11Device* device, UINT bind, UINT size,
                             ComPtr<ID3D11Buffer>& buffer);

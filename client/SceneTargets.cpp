@@ -2,6 +2,7 @@
 #include "client/SceneTargets.h"
 
 #include "client/D3D11Helpers.h"
+#include "platform/d3dx/LiveObjects.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ HRESULT CreateBackBufferView(ID3D11Device* device, ID3D11Texture2D* backBuffer, 
     desc.Format = kBackBufferFormat;
     desc.ViewDimension =
         samples != 1 ? D3D11_RTV_DIMENSION_TEXTURE2DMS : D3D11_RTV_DIMENSION_TEXTURE2D;
-    return device->CreateRenderTargetView(backBuffer, &desc, &view);
+    const HRESULT hr = device->CreateRenderTargetView(backBuffer, &desc, &view);
+    if (SUCCEEDED(hr)) TrackLiveObject(view.Get());
+    return hr;
 }
 
 HRESULT CreateDepthView(ID3D11Device* device, const TargetSpec& spec,
@@ -56,7 +59,9 @@ HRESULT CreateDepthView(ID3D11Device* device, const TargetSpec& spec,
     viewDesc.Format = kDepthFormat;
     viewDesc.ViewDimension =
         spec.sampleCount != 1 ? D3D11_DSV_DIMENSION_TEXTURE2DMS : D3D11_DSV_DIMENSION_TEXTURE2D;
-    return device->CreateDepthStencilView(texture.Get(), &viewDesc, &view);
+    hr = device->CreateDepthStencilView(texture.Get(), &viewDesc, &view);
+    if (SUCCEEDED(hr)) TrackLiveObject(view.Get());
+    return hr;
 }
 
 // A render-size, single-sampled, GDI-capable colour texture with both views.
@@ -67,6 +72,8 @@ HRESULT CreateLayerTexture(ID3D11Device* device, const TargetSpec& spec,
     HRESULT hr = CreateGdiTexture(device, spec.width, spec.height, nullptr, texture);
     if (SUCCEEDED(hr)) hr = device->CreateShaderResourceView(texture.Get(), nullptr, &view);
     if (SUCCEEDED(hr)) hr = device->CreateRenderTargetView(texture.Get(), nullptr, &target);
+    TrackLiveObject(view.Get());
+    TrackLiveObject(target.Get());
     return hr;
 }
 

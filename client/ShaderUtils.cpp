@@ -4,6 +4,7 @@
 
 #include "platform/d3dx/D3DXCompile.h"
 #include "platform/d3dx/DXTrace.h"
+#include "platform/d3dx/LiveObjects.h"
 #include "sdk/VandrelAPI.h"
 
 #include <cstdio>
@@ -85,7 +86,9 @@ HRESULT EffectBuilder::Vertex(const char* file, const char* entry,
     if (SUCCEEDED(hr) && layout && elements) {
         hr = device->CreateInputLayout(elements, elementCount, code->GetBufferPointer(),
                                        code->GetBufferSize(), &*layout);
+        if (SUCCEEDED(hr)) TrackLiveObject(layout->Get());
     }
+    TrackLiveObject(shader.Get());
     if (FAILED(hr)) LogMissingShader(file, entry, hr);
     return hr;
 }
@@ -99,6 +102,7 @@ HRESULT EffectBuilder::Geometry(const char* file, const char* entry,
     if (FAILED(hr)) return hr;
     hr = device->CreateGeometryShader(code->GetBufferPointer(), code->GetBufferSize(), nullptr,
                                       &shader);
+    TrackLiveObject(shader.Get());
     if (FAILED(hr)) LogMissingShader(file, entry, hr);
     return hr;
 }
@@ -111,6 +115,7 @@ HRESULT EffectBuilder::Pixel(const char* file, const char* entry, ComPtr<ID3D11P
     if (FAILED(hr)) return hr;
     hr = device->CreatePixelShader(code->GetBufferPointer(), code->GetBufferSize(), nullptr,
                                    &shader);
+    TrackLiveObject(shader.Get());
     if (FAILED(hr)) LogMissingShader(file, entry, hr);
     return hr;
 }

@@ -3,6 +3,7 @@
 #include "client/SharedStates.h"
 
 #include "client/D3D11Helpers.h"
+#include "platform/d3dx/LiveObjects.h"
 
 #include <cstdio>
 
@@ -18,6 +19,7 @@ HRESULT CreatePixelTarget(ID3D11Device* device, ComPtr<ID3D11Texture2D>& texture
                     D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE);
     HRESULT hr = CreateTexture(device, desc, nullptr, 0, texture);
     if (SUCCEEDED(hr)) hr = device->CreateRenderTargetView(texture.Get(), nullptr, &target);
+    TrackLiveObject(target.Get());
     return hr;
 }
 
@@ -62,9 +64,9 @@ HRESULT CreateSharedStates(ID3D11Device* device, int sampleCount, SharedStates& 
     };
     const bool multisample = sampleCount != 1;
 
-    keep(CreateConstantBuffer(device, 64, s.matrixBuffer));
-    keep(CreateConstantBuffer(device, 128, s.twoMatrixBuffer));
-    keep(CreateConstantBuffer(device, 16, s.colourBuffer));
+    keep(CreateDynamicConstantBuffer(device, 64, s.matrixBuffer));
+    keep(CreateDynamicConstantBuffer(device, 128, s.twoMatrixBuffer));
+    keep(CreateDynamicConstantBuffer(device, 16, s.colourBuffer));
 
     keep(CreateBlendState(device, false, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA,
                           D3D11_COLOR_WRITE_ENABLE_ALL, s.blendOff));

@@ -23,6 +23,7 @@ ShaderProfiles ProfilesForLevel(D3D_FEATURE_LEVEL level);
 
 // A failed creation leaves its object none; draws that need it are skipped by their owners.
 struct SharedStates {
+    // Dynamic constant buffers, written with WriteConstants (a discarding map) only.
     ComPtr<ID3D11Buffer> matrixBuffer;       // 64 bytes
     ComPtr<ID3D11Buffer> twoMatrixBuffer;    // 128 bytes
     ComPtr<ID3D11Buffer> colourBuffer;       // 16 bytes

@@ -14,9 +14,21 @@
 #
 # corvane_windows_binary(target)
 #   Registers a binary whose imports are checked for MinGW runtime DLLs.
+#
+# corvane_benchmark(target [ARGS ...])
+#   A benchmark program: ./corvane bench runs it under Wine in its output folder with ARGS and
+#   gathers the figures it reports (tests/support/BenchReport.h) into one table. Not a ctest
+#   test. Registers it as a Windows binary too.
 
 function(corvane_windows_binary target)
     set_property(GLOBAL APPEND PROPERTY CORVANE_WINDOWS_BINARIES "$<TARGET_FILE:${target}>")
+endfunction()
+
+function(corvane_benchmark target)
+    list(JOIN ARGN " " arguments)
+    set_property(GLOBAL APPEND PROPERTY CORVANE_BENCHMARKS
+        "$<TARGET_FILE_DIR:${target}>|$<TARGET_FILE_NAME:${target}>|${arguments}")
+    corvane_windows_binary(${target})
 endfunction()
 
 function(corvane_test name)
@@ -60,6 +72,27 @@ function(corvane_finish_checks)
         COMMAND ${CMAKE_COMMAND} -DLIST=${CMAKE_BINARY_DIR}/tests/shader_entries.txt
                 -DGLSLANG=glslangValidator -DWORK=${CMAKE_BINARY_DIR}/tests/geometry_shaders
                 -P ${PROJECT_SOURCE_DIR}/cmake/check_geometry_shaders.cmake)
+
+    # The native build's tests (tools/root/build makes it in native/ of this folder), as one
+    # test of this run, so that the run's closing lines count them too.
+    add_test(NAME native_tests
+        COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${CMAKE_BINARY_DIR}/native --output-on-failure
+                --parallel 4)
+
+    # The packaged effect files' entries, compiled by the shader check from the package.
+    get_property(entries GLOBAL PROPERTY CORVANE_PACKAGE_SHADER_ENTRIES)
+    list(JOIN entries "\n" text)
+    file(WRITE ${CMAKE_BINARY_DIR}/tests/package_shader_entries.txt "${text}\n")
+    add_test(NAME package_shaders
+        COMMAND shader_tests --gtest_brief=1
+                --gtest_filter=ShaderCheck.EveryVertexAndPixelEntryCompiles
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/shader_tests)
+    set_tests_properties(package_shaders PROPERTIES
+        ENVIRONMENT "CORVANE_SHADER_LIST=../package_shader_entries.txt")
+
+    get_property(benchmarks GLOBAL PROPERTY CORVANE_BENCHMARKS)
+    list(JOIN benchmarks "\n" text)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tests/benchmarks.txt CONTENT "${text}\n")
 
     get_property(binaries GLOBAL PROPERTY CORVANE_WINDOWS_BINARIES)
     list(JOIN binaries "\n" text)

@@ -2,6 +2,7 @@
 // that stand for far objects.
 #include "scene/vObject.h"
 
+#include "client/D3D11Helpers.h"
 #include "client/SharedStates.h"
 #include "scene/BillBoardEffect.h"
 #include "scene/Scene.h"
@@ -136,9 +137,9 @@ void vObject::DrawDot()
     // of the object.
     const D3DXMATRIX world = DirectedWorld(dot.direction, dot.position, dot.scale);
     const D3DXMATRIX transform = world * gScene->RenderCamera().viewProjection;
-    context->UpdateSubresource(shared->matrixBuffer.Get(), 0, nullptr, &transform, 0, 0);
+    WriteConstants(context, shared->matrixBuffer.Get(), &transform, sizeof(transform));
     const float b = float(DotBrightness(positionRender, gStarState.position, relativeRender));
     const float colour[4] = {b, b, b, 1.0f};
-    context->UpdateSubresource(shared->colourBuffer.Get(), 0, nullptr, colour, 0, 0);
+    WriteConstants(context, shared->colourBuffer.Get(), colour, sizeof(colour));
     context->Draw(4, 0);
 }

@@ -5,6 +5,15 @@
 //
 // Host thread only. A pad lives for one batch of drawing on one target; the target stays bound
 // for its life, and whoever draws next binds their own targets. Colours are 0xAABBGGRR.
+//
+// Shapes are batched: primitives that draw with the same constant-buffer values (colour and
+// dash, and the pass: blended lines or triangles, or raw pixels) form a run, one draw, where
+// the order allows (a primitive joins an earlier run of its values when nothing drawn since
+// touches its pixels); the runs between two texts share one vertex stream in target pixels,
+// uploaded once.
+// The batch is drawn before text, when another pad opens and when the pad closes. Text lines
+// are queued with the text renderer likewise (D3D11Text::Queue) and drawn before the next
+// shape.
 #pragma once
 
 #include "platform/math/D3DXMath.h"
@@ -57,21 +66,44 @@ public:
     static void GlobalInit(PadEffect* effect);
     static void GlobalExit();
     static bool EffectComplete();
-    // Capacities of the dynamic buffers, in vertices and indices.
+    // The dynamic vertex buffer's capacity, in vertices.
     static uint32_t VertexCapacity();
-    static uint32_t IndexCapacity();
+    // Draws that reached the device since GlobalInit (a batch is one).
+    static uint32_t DrawCount();
+
+    // Draws what is batched, shapes and queued text; closing the pad does too.
+    void Flush();
 
 private:
+    enum class Pass { None, Lines, Triangles, Pixels };
+
     bool PenVisible() const;
     bool PenDotted() const;
-    // Binds the layout and states and uploads the projection with this shape rectangle.
-    bool BeginDraw(const ShapeRect& shape);
-    void SetColour(const PadColour& colour, bool dash);
-    void DrawPath(const std::vector<PadVertex>& vertices, D3D11_PRIMITIVE_TOPOLOGY topology);
-    void DrawIndexedDynamic(const uint16_t* indices, uint32_t count);
+    // A run of the batch: primitives of one pass, colour and dash, one draw; and the box of
+    // target pixels they can touch.
+    struct Run {
+        Pass pass = Pass::None;
+        PadColour colour{0, 0, 0, 0};
+        bool dash = false;
+        std::vector<PadVertex> vertices;  // target pixels; lines as pairs, triangles as triples
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+
+    // The vertices of a new primitive of this pass and these values, to append to; the one
+    // before goes into the batch first. None when the pad cannot draw.
+    std::vector<PadVertex>* Batch(Pass pass, const PadColour& colour, bool dash);
+    // Puts the primitive into the batch: into the latest run of its values that no later run
+    // overlaps, or a new run.
+    void PlacePrimitive();
+    // Binds the target (when another was bound since), the layout, vertex shader, states and
+    // projection that every run shares.
+    bool BindTarget();
+    void DrawBatch();  // the shapes only: one upload, a draw per run
     void DrawPolygonVertices(const vdx::IVECTOR2* points, int count);
 
     static PadEffect* effect;       // borrowed, none outside a render window
+    static D3D11Pad* batching;      // the pad whose batch waits, if any
+    static uint32_t draws;
     Services* host;                 // borrowed
     ID3D11Device* device;           // borrowed
     ID3D11DeviceContext* context;   // borrowed
@@ -94,4 +126,8 @@ private:
     int vertical = 0;    // 0 top, 1 baseline, 2 bottom
     DrawingOrigin origin{1, 1};
     int cursorX = 0, cursorY = 0;
+
+    Run primitive;                 // the one being drawn
+    std::vector<Run> runs;
+    std::vector<PadVertex> batch;  // the runs' vertices, one after another, for the upload
 };

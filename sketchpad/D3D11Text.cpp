@@ -3,6 +3,7 @@
 
 #include "client/D3D11Helpers.h"
 #include "client/SharedStates.h"
+#include "platform/d3dx/LiveObjects.h"
 #include "sketchpad/TextEffect.h"
 
 #include <cmath>
@@ -59,6 +60,7 @@ D3D11Text::D3D11Text(Services* h) : host(h) {}
 
 D3D11Text::~D3D11Text()
 {
+    if (effect && effect->queuedBy == this) FlushQueued();  // while the atlas is there
     atlasView.Reset();
     atlas.Reset();
 }
@@ -172,6 +174,7 @@ bool D3D11Text::TryHeight(HFONT font, int height, bool first, const GdiCalls& gd
     desc.Texture2D.MipLevels = 1;
     ComPtr<ID3D11ShaderResourceView> view;
     if (FAILED(device->CreateShaderResourceView(texture.Get(), &desc, &view))) return false;
+    TrackLiveObject(view.Get());
     atlas = texture;
     atlasView = view;
     atlasHeight = height;
@@ -197,6 +200,80 @@ float D3D11Text::Length(const char* text, int length) const
 float D3D11Text::Print(const PadColour& colour, float x, float y, const char* text, int length,
                        const D3DXMATRIX& projection, const PadColour* background)
 {
+    return Place(colour, x, y, text, length, projection, background, nullptr);
+}
+
+float D3D11Text::Queue(const PadColour& colour, float x, float y, const char* text, int length,
+                       const D3DXMATRIX& projection, const PadColour* background,
+                       ID3D11RenderTargetView* target)
+{
+    return Place(colour, x, y, text, length, projection, background, target);
+}
+
+void D3D11Text::BindText(ID3D11DeviceContext* context, const SharedStates& shared,
+                         const float (&transform)[16]) const
+{
+    TextEffect& e = *effect;
+    e.transform.Set(context, transform, 16);
+    const UINT stride = sizeof(TextVertex);
+    const UINT offset = 0;
+    ID3D11Buffer* vertexBuffer = e.vertices.Get();
+    ID3D11Buffer* matrixBuffer = e.transform.buffer.Get();
+    const float blendFactor[4] = {1, 1, 1, 1};
+    context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    context->IASetInputLayout(e.layout.Get());
+    context->IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
+    context->IASetIndexBuffer(e.indices.Get(), DXGI_FORMAT_R16_UINT, 0);
+    context->VSSetShader(e.vertexShader.Get(), nullptr, 0);
+    context->VSSetConstantBuffers(0, 1, &matrixBuffer);
+    context->GSSetShader(nullptr, nullptr, 0);
+    context->RSSetState(shared.rasterSolidNoCull.Get());
+    context->OMSetBlendState(shared.blendAlphaRGB.Get(), blendFactor, 0xFFFFFFFF);
+    context->OMSetDepthStencilState(shared.depthOff.Get(), 0);
+    ID3D11ShaderResourceView* view = atlasView.Get();
+    ID3D11SamplerState* sampler = shared.pointWrapSampler.Get();
+    context->PSSetShaderResources(0, 1, &view);
+    context->PSSetSamplers(0, 1, &sampler);
+}
+
+void D3D11Text::FlushQueued()
+{
+    if (!effect || effect->queued.empty()) return;
+    TextEffect& e = *effect;
+    const D3D11Text* owner = e.queuedBy;
+    const size_t vertices = e.queued.size();
+    ID3D11DeviceContext* context = owner && owner->host ? owner->host->Context() : nullptr;
+    const SharedStates* shared = owner && owner->host ? owner->host->Shared() : nullptr;
+    if (context && shared && owner->HasAtlas() && EffectComplete()) {
+        // Whoever drew since the lines were queued may have bound another target.
+        ID3D11RenderTargetView* bound = nullptr;
+        context->OMGetRenderTargets(1, &bound, nullptr);
+        if (bound) bound->Release();
+        if (bound != e.queuedTarget) {
+            ID3D11RenderTargetView* target = e.queuedTarget;
+            context->OMSetRenderTargets(1, &target, nullptr);
+        }
+        D3D11_MAPPED_SUBRESOURCE mapped = {};
+        if (SUCCEEDED(context->Map(e.vertices.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) {
+            std::memcpy(mapped.pData, e.queued.data(), vertices * sizeof(TextVertex));
+            context->Unmap(e.vertices.Get(), 0);
+            owner->BindText(context, *shared, e.queuedTransform);
+            e.glyphColour.Set(context, e.queuedColour, 4);
+            ID3D11Buffer* glyphBuffer = e.glyphColour.buffer.Get();
+            context->PSSetConstantBuffers(1, 1, &glyphBuffer);
+            context->PSSetShader(e.fontShader.Get(), nullptr, 0);
+            context->DrawIndexed(static_cast<UINT>(vertices / 4 * 6), 0, 0);
+        }
+    }
+    e.queued.clear();
+    e.queuedBy = nullptr;
+    e.queuedTarget = nullptr;
+}
+
+float D3D11Text::Place(const PadColour& colour, float x, float y, const char* text, int length,
+                       const D3DXMATRIX& projection, const PadColour* background,
+                       ID3D11RenderTargetView* queueTarget)
+{
     if (!text || length == 0 || length < -1) return 0;
     const int count = TextCharacterCount(text, length);
     if (count <= 0) return 0;
@@ -219,41 +296,45 @@ float D3D11Text::Print(const PadColour& colour, float x, float y, const char* te
     TextRun run = LayoutText(cells, metrics, atlasHeight, text, count, x, y, placement);
     if (run.quads == 0) return run.xEnd - x;
 
-    // The box goes after the glyphs in the same upload.
-    TextVertex box[4];
-    BackgroundQuad(run, box);
-    if (background) run.vertices.insert(run.vertices.end(), box, box + 4);
-    TextEffect& e = *effect;
-    D3D11_MAPPED_SUBRESOURCE mapped = {};
-    if (FAILED(context->Map(e.vertices.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) return 0;
-    std::memcpy(mapped.pData, run.vertices.data(), run.vertices.size() * sizeof(TextVertex));
-    context->Unmap(e.vertices.Get(), 0);
-
     D3DXMATRIX transform = projection;
-    if (std::fabs(rotation) > 0.001f) {
+    const bool rotated = std::fabs(rotation) > 0.001f;
+    if (rotated) {
         const D3DXVECTOR2 centre((run.x0 + run.xEnd + 1) * 0.5f, run.y + 1);
         const float radians = -rotation * static_cast<float>(std::numbers::pi) / 180.0f;
         D3DXMATRIX turn;
         D3DXMatrixTransformation2D(&turn, nullptr, 0, nullptr, &centre, radians, nullptr);
         D3DXMatrixMultiply(&transform, &turn, &projection);
     }
-    e.transform.Set(context, static_cast<const float*>(transform), 16);
+    float transformValues[16];
+    std::memcpy(transformValues, static_cast<const float*>(transform), sizeof(transformValues));
+    const float glyph[4] = {colour.r, colour.g, colour.b, textAlpha};
 
-    const UINT stride = sizeof(TextVertex);
-    const UINT offset = 0;
-    ID3D11Buffer* vertexBuffer = e.vertices.Get();
-    ID3D11Buffer* matrixBuffer = e.transform.buffer.Get();
-    const float blendFactor[4] = {1, 1, 1, 1};
-    context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    context->IASetInputLayout(e.layout.Get());
-    context->IASetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
-    context->IASetIndexBuffer(e.indices.Get(), DXGI_FORMAT_R16_UINT, 0);
-    context->VSSetShader(e.vertexShader.Get(), nullptr, 0);
-    context->VSSetConstantBuffers(0, 1, &matrixBuffer);
-    context->GSSetShader(nullptr, nullptr, 0);
-    context->RSSetState(shared->rasterSolidNoCull.Get());
-    context->OMSetBlendState(shared->blendAlphaRGB.Get(), blendFactor, 0xFFFFFFFF);
-    context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
+    TextEffect& e = *effect;
+    if (queueTarget && !background && !rotated) {
+        const bool joins = e.queuedBy == this && e.queuedTarget == queueTarget &&
+                           std::memcmp(e.queuedColour, glyph, sizeof(glyph)) == 0 &&
+                           std::memcmp(e.queuedTransform, transformValues,
+                                       sizeof(transformValues)) == 0 &&
+                           e.queued.size() + run.vertices.size() <= size_t(kTextQuads) * 4;
+        if (!joins) FlushQueued();
+        e.queued.insert(e.queued.end(), run.vertices.begin(), run.vertices.end());
+        e.queuedBy = this;
+        e.queuedTarget = queueTarget;
+        std::memcpy(e.queuedColour, glyph, sizeof(glyph));
+        std::memcpy(e.queuedTransform, transformValues, sizeof(transformValues));
+        return run.xEnd - x;
+    }
+    FlushQueued();
+
+    // The box goes after the glyphs in the same upload.
+    TextVertex box[4];
+    BackgroundQuad(run, box);
+    if (background) run.vertices.insert(run.vertices.end(), box, box + 4);
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    if (FAILED(context->Map(e.vertices.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) return 0;
+    std::memcpy(mapped.pData, run.vertices.data(), run.vertices.size() * sizeof(TextVertex));
+    context->Unmap(e.vertices.Get(), 0);
+    BindText(context, *shared, transformValues);
 
     if (background) {
         const float fill[4] = {background->r, background->g, background->b, background->a};
@@ -264,15 +345,10 @@ float D3D11Text::Print(const PadColour& colour, float x, float y, const char* te
         context->DrawIndexed(6, static_cast<UINT>(6 * run.quads), 0);
     }
 
-    ID3D11ShaderResourceView* view = atlasView.Get();
-    ID3D11SamplerState* sampler = shared->pointWrapSampler.Get();
-    const float glyph[4] = {colour.r, colour.g, colour.b, textAlpha};
     e.glyphColour.Set(context, glyph, 4);
     ID3D11Buffer* glyphBuffer = e.glyphColour.buffer.Get();
     context->PSSetConstantBuffers(1, 1, &glyphBuffer);
     context->PSSetShader(e.fontShader.Get(), nullptr, 0);
-    context->PSSetShaderResources(0, 1, &view);
-    context->PSSetSamplers(0, 1, &sampler);
     context->DrawIndexed(static_cast<UINT>(6 * run.quads), 0, 0);
     return run.xEnd - x;
 }

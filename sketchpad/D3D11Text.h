@@ -20,6 +20,7 @@
 
 using Microsoft::WRL::ComPtr;
 
+struct SharedStates;
 struct TextEffect;
 
 class D3D11Text {
@@ -55,6 +56,15 @@ public:
     // no atlas).
     float Print(const PadColour& colour, float x, float y, const char* text, int length,
                 const D3DXMATRIX& projection, const PadColour* background);
+    // The same for a sketchpad drawing into target: lines without a box or rotation are queued
+    // and drawn together, as one draw, by FlushQueued (what was queued with another atlas,
+    // colour, transform or target is drawn first). The sketchpad flushes before it draws
+    // anything else and when it closes.
+    float Queue(const PadColour& colour, float x, float y, const char* text, int length,
+                const D3DXMATRIX& projection, const PadColour* background,
+                ID3D11RenderTargetView* target);
+    // Draws the queued lines, if any, into the target they were queued for.
+    static void FlushQueued();
 
     const GlyphMetrics& Metrics() const { return metrics; }
     const TEXTMETRICA& TextMetrics() const { return textMetrics; }
@@ -70,6 +80,13 @@ public:
     static bool EffectComplete();
 
 private:
+    float Place(const PadColour& colour, float x, float y, const char* text, int length,
+                const D3DXMATRIX& projection, const PadColour* background,
+                ID3D11RenderTargetView* queueTarget);
+    // The layout, shaders, states, transform and atlas of every text draw.
+    void BindText(ID3D11DeviceContext* context, const SharedStates& shared,
+                  const float (&transform)[16]) const;
+
     // One atlas of the given height; false when the glyphs do not fit (fits false) or a GDI
     // step failed (fits true).
     bool TryHeight(HFONT font, int height, bool first, const GdiCalls& gdi, bool& fatal);

@@ -13,14 +13,6 @@ namespace {
 // Buffers
 // ---------------------------------------------------------------------------------------------
 
-HRESULT CreateImmutableVertices(ID3D11Device* device, const std::vector<PadVertex>& vertices,
-                                ComPtr<ID3D11Buffer>& buffer)
-{
-    return CreateImmutableBuffer(device, D3D11_BIND_VERTEX_BUFFER,
-                                 static_cast<UINT>(vertices.size() * sizeof(PadVertex)),
-                                 vertices.data(), buffer);
-}
-
 // Grows buffer to exactly count elements of size bytes when it holds fewer, then fills it.
 bool Upload(ID3D11Device* device, ID3D11DeviceContext* context, UINT bind,
             ComPtr<ID3D11Buffer>& buffer, uint32_t& capacity, const void* data, uint32_t count,
@@ -50,8 +42,8 @@ bool Upload(ID3D11Device* device, ID3D11DeviceContext* context, UINT bind,
 bool PadEffect::Complete() const
 {
     return layout && ellipseShader && wideRectShader && lineShader && drawShader &&
-           fillPixelShader && vertices && indices && smallRing && largeRing && shapeConstants &&
-           colourConstants;
+           fillPixelShader && vertices && shapeConstants &&
+           !smallRing.empty() && !largeRing.empty();
 }
 
 HRESULT CreatePadEffect(Services& services, PadEffect& e)
@@ -78,13 +70,9 @@ HRESULT CreatePadEffect(Services& services, PadEffect& e)
     keep(CreateDynamicBuffer(device, D3D11_BIND_VERTEX_BUFFER,
                              kPadFirstVertexCapacity * sizeof(PadVertex), e.vertices));
     e.vertexCapacity = e.vertices ? kPadFirstVertexCapacity : 0;
-    keep(CreateDynamicBuffer(device, D3D11_BIND_INDEX_BUFFER,
-                             kPadFirstIndexCapacity * sizeof(uint16_t), e.indices));
-    e.indexCapacity = e.indices ? kPadFirstIndexCapacity : 0;
-    keep(CreateImmutableVertices(device, EllipseRing(kSmallRingSegments), e.smallRing));
-    keep(CreateImmutableVertices(device, EllipseRing(kLargeRingSegments), e.largeRing));
-    keep(CreateConstantBuffer(device, sizeof(PadShapeConstants), e.shapeConstants));
-    keep(CreateConstantBuffer(device, sizeof(PadColourConstants), e.colourConstants));
+    e.smallRing = EllipseRing(kSmallRingSegments);
+    e.largeRing = EllipseRing(kLargeRingSegments);
+    keep(CreateDynamicConstantBuffer(device, sizeof(PadShapeConstants), e.shapeConstants));
     return first;
 }
 
@@ -99,17 +87,11 @@ void ReleasePadEffect(PadEffect& e)
     e.fillPixelShader.Reset();
     e.vertices.Reset();
     e.vertexCapacity = 0;
-    e.indices.Reset();
-    e.indexCapacity = 0;
-    e.smallRing.Reset();
-    e.largeRing.Reset();
+    e.smallRing.clear();
+    e.largeRing.clear();
     e.shapeConstants.Reset();
-    e.colourConstants.Reset();
     e.shapeValid = false;
-    e.colourValid = false;
-    e.pixelTarget.Reset();
-    e.pixelTexture.Reset();
-    e.pixelFormat = DXGI_FORMAT_UNKNOWN;
+    e.colours.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,46 +105,33 @@ bool UploadPadVertices(ID3D11Device* device, ID3D11DeviceContext* context, PadEf
                   vertices, count, sizeof(PadVertex));
 }
 
-bool UploadPadIndices(ID3D11Device* device, ID3D11DeviceContext* context, PadEffect& e,
-                      const uint16_t* indices, uint32_t count)
+ID3D11Buffer* PadColourBuffer(ID3D11Device* device, PadEffect& e, const PadColour& colour,
+                              bool dash)
 {
-    return Upload(device, context, D3D11_BIND_INDEX_BUFFER, e.indices, e.indexCapacity, indices,
-                  count, sizeof(uint16_t));
+    PadColourConstants values = {};
+    values.colour[0] = colour.r;
+    values.colour[1] = colour.g;
+    values.colour[2] = colour.b;
+    values.colour[3] = colour.a;
+    values.dash = dash ? 1 : 0;
+    for (const PadEffect::HeldColour& held : e.colours) {
+        if (std::memcmp(&held.values, &values, sizeof(values)) == 0) return held.buffer.Get();
+    }
+    // A host that draws ever new colours (a fade) would grow the list without end: past this
+    // many it starts again (the buffers a queued draw still uses stay alive until it is done).
+    constexpr size_t kMostColours = 256;
+    if (e.colours.size() >= kMostColours) e.colours.clear();
+    PadEffect::HeldColour made;
+    made.values = values;
+    if (FAILED(CreateConstantBuffer(device, sizeof(values), made.buffer, &values))) return nullptr;
+    e.colours.push_back(made);
+    return e.colours.back().buffer.Get();
 }
 
 void SetPadShape(ID3D11DeviceContext* context, PadEffect& e, const PadShapeConstants& values)
 {
     if (e.shapeValid && std::memcmp(&e.shapeHeld, &values, sizeof(values)) == 0) return;
-    context->UpdateSubresource(e.shapeConstants.Get(), 0, nullptr, &values, 0, 0);
+    if (FAILED(WriteConstants(context, e.shapeConstants.Get(), &values, sizeof(values)))) return;
     e.shapeHeld = values;
     e.shapeValid = true;
-}
-
-void SetPadColour(ID3D11DeviceContext* context, PadEffect& e, const PadColourConstants& values)
-{
-    if (e.colourValid && std::memcmp(&e.colourHeld, &values, sizeof(values)) == 0) return;
-    context->UpdateSubresource(e.colourConstants.Get(), 0, nullptr, &values, 0, 0);
-    e.colourHeld = values;
-    e.colourValid = true;
-}
-
-HRESULT PixelTargetFor(ID3D11Device* device, PadEffect& e, DXGI_FORMAT format)
-{
-    if (e.pixelTarget && e.pixelFormat == format) return S_OK;
-    e.pixelTarget.Reset();
-    e.pixelTexture.Reset();
-    e.pixelFormat = DXGI_FORMAT_UNKNOWN;
-    if (!device) return E_POINTER;
-    const D3D11_TEXTURE2D_DESC desc = TextureDesc(1, 1, format, D3D11_BIND_RENDER_TARGET);
-    HRESULT hr = CreateTexture(device, desc, nullptr, 0, e.pixelTexture);
-    if (SUCCEEDED(hr)) {
-        hr = device->CreateRenderTargetView(e.pixelTexture.Get(), nullptr, &e.pixelTarget);
-    }
-    if (FAILED(hr)) {
-        e.pixelTarget.Reset();
-        e.pixelTexture.Reset();
-        return hr;
-    }
-    e.pixelFormat = format;
-    return S_OK;
 }

@@ -1,9 +1,10 @@
 // PadEffect.h: the GPU resources that every D3D11Pad shares: the effect D3D11Pad.fx with its
-// input layout, the dynamic vertex and index buffers that grow to what a draw needs, the two
-// ellipse rings, the constant buffers and the one-texel target of pixel writes. One per render
-// window, owned with the other effects of the visual classes (VisualClasses).
+// input layout, the dynamic vertex buffer that grows to what a batch of shapes needs, the
+// dynamic constant buffers and the two ellipse rings. One per render window, owned with the
+// other effects of the visual classes (VisualClasses).
 #pragma once
 
+#include "sketchpad/PadColour.h"
 #include "sketchpad/PadGeometry.h"
 #include "client/Services.h"
 
@@ -11,12 +12,12 @@
 #include <wrl/client.h>
 
 #include <cstdint>
+#include <vector>
 
 using Microsoft::WRL::ComPtr;
 
 constexpr const char* kPadEffectFile = "D3D11Pad.fx";
-constexpr uint32_t kPadFirstVertexCapacity = 34;
-constexpr uint32_t kPadFirstIndexCapacity = 96;
+constexpr uint32_t kPadFirstVertexCapacity = 256;
 
 // The vertex constant buffer (b0, 80 bytes): D3DX-order projection and the shape rectangle.
 struct PadShapeConstants {
@@ -42,25 +43,26 @@ struct PadEffect {
     ComPtr<ID3D11PixelShader> drawShader;
     ComPtr<ID3D11PixelShader> fillPixelShader;
 
-    ComPtr<ID3D11Buffer> vertices;  // dynamic, PadVertex
+    ComPtr<ID3D11Buffer> vertices;  // dynamic, PadVertex in target pixels
     uint32_t vertexCapacity = 0;
-    ComPtr<ID3D11Buffer> indices;   // dynamic, 16-bit
-    uint32_t indexCapacity = 0;
-    ComPtr<ID3D11Buffer> smallRing;  // immutable, 17 vertices
-    ComPtr<ID3D11Buffer> largeRing;  // immutable, 65 vertices
+    // Dynamic, written with discarding maps; what it holds is kept, and an upload of the same
+    // values is skipped (the pads of one size share their projection).
     ComPtr<ID3D11Buffer> shapeConstants;
-    ComPtr<ID3D11Buffer> colourConstants;
-    // What the constant buffers hold: an upload of the same values is skipped, because a
-    // write to a buffer that a queued draw still reads can make the device wait for it.
     PadShapeConstants shapeHeld = {};
-    PadColourConstants colourHeld = {};
     bool shapeValid = false;
-    bool colourValid = false;
 
-    // One texel of the last target format written by DrawPixel, made on first use.
-    ComPtr<ID3D11Texture2D> pixelTexture;
-    ComPtr<ID3D11RenderTargetView> pixelTarget;
-    DXGI_FORMAT pixelFormat = DXGI_FORMAT_UNKNOWN;
+    // Pixel constant buffers of the colours and dash flags drawn with, one each, made when a
+    // value is first drawn and never written again: the colours of a page repeat from frame
+    // to frame, so the draws of a frame only bind buffers.
+    struct HeldColour {
+        PadColourConstants values;
+        ComPtr<ID3D11Buffer> buffer;
+    };
+    std::vector<HeldColour> colours;
+
+    // The unit rings of ellipses (EllipseRing), placed in each shape's rectangle on the CPU.
+    std::vector<PadVertex> smallRing;  // 17 vertices
+    std::vector<PadVertex> largeRing;  // 65 vertices
 
     // True when every shader, the layout and the buffers exist.
     bool Complete() const;
@@ -71,16 +73,14 @@ struct PadEffect {
 HRESULT CreatePadEffect(Services& services, PadEffect& effect);
 void ReleasePadEffect(PadEffect& effect);
 
-// Copies count vertices (indices) into the dynamic buffer with a discarding map, re-creating
-// it for exactly count first when it holds fewer. False when there is nothing to draw from.
+// Copies count vertices into the dynamic buffer with a discarding map, re-creating it for
+// exactly count first when it holds fewer. False when there is nothing to draw from.
 bool UploadPadVertices(ID3D11Device* device, ID3D11DeviceContext* context, PadEffect& effect,
                        const PadVertex* vertices, uint32_t count);
-bool UploadPadIndices(ID3D11Device* device, ID3D11DeviceContext* context, PadEffect& effect,
-                      const uint16_t* indices, uint32_t count);
 
-// Uploads to the constant buffers unless they already hold these values.
+// The pixel constant buffer of this colour and dash flag (none when it cannot be made).
+ID3D11Buffer* PadColourBuffer(ID3D11Device* device, PadEffect& effect, const PadColour& colour,
+                              bool dash);
+
+// Uploads to the vertex constant buffer unless it already holds these values.
 void SetPadShape(ID3D11DeviceContext* context, PadEffect& effect, const PadShapeConstants& values);
-void SetPadColour(ID3D11DeviceContext* context, PadEffect& effect, const PadColourConstants& values);
-
-// The one-texel render target of the given format (re-made when the format changes).
-HRESULT PixelTargetFor(ID3D11Device* device, PadEffect& effect, DXGI_FORMAT format);

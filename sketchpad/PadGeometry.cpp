@@ -101,6 +101,70 @@ std::vector<uint16_t> EllipseFillIndices(int segments)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Shapes in target pixels
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+PadVertex InShape(const ShapeRect& rect, const PadVertex& unit, float zScale)
+{
+    return {rect.x + unit.x * rect.w, rect.y + unit.y * rect.h, unit.z * zScale};
+}
+
+}  // namespace
+
+void ThinRectPoints(const ShapeRect& rect, PadVertex (&out)[5])
+{
+    for (int i = 0; i < 5; ++i) out[i] = InShape(rect, kThinRectVertices[i], 0.0f);
+}
+
+std::vector<PadVertex> EllipsePoints(const ShapeRect& rect, const std::vector<PadVertex>& ring)
+{
+    // Radians to pixels along the ring: the mean radius.
+    const float radius = 0.25f * (std::fabs(rect.w) + std::fabs(rect.h));
+    std::vector<PadVertex> out;
+    out.reserve(ring.size());
+    for (const PadVertex& unit : ring) out.push_back(InShape(rect, unit, radius));
+    return out;
+}
+
+void WideRectPoints(const WideRectangle& wide, PadVertex (&out)[8])
+{
+    const ShapeRect& r = wide.rect;
+    for (int i = 0; i < 8; ++i) {
+        const PadVertex& c = wide.vertices[i];
+        out[i] = {r.x + c.x * (r.w + c.z), r.y + c.y * (r.h + c.z), 0.0f};
+    }
+}
+
+void AppendStripSegments(const PadVertex* strip, size_t count, std::vector<PadVertex>& lines)
+{
+    if (!strip || count < 2) return;
+    lines.reserve(lines.size() + 2 * (count - 1));
+    for (size_t i = 0; i + 1 < count; ++i) {
+        for (const PadVertex& v : {strip[i], strip[i + 1]})
+            lines.push_back({v.x + kPenCentre, v.y + kPenCentre, v.z});
+    }
+}
+
+void AppendTriangles(const PadVertex* vertices, size_t vertexCount, const uint16_t* indices,
+                     size_t indexCount, float shift, std::vector<PadVertex>& triangles)
+{
+    if (!vertices || !indices) return;
+    triangles.reserve(triangles.size() + indexCount - indexCount % 3);
+    for (size_t i = 0; i + 2 < indexCount; i += 3) {
+        if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount ||
+            indices[i + 2] >= vertexCount) {
+            continue;
+        }
+        for (size_t k = 0; k < 3; ++k) {
+            const PadVertex& v = vertices[indices[i + k]];
+            triangles.push_back({v.x + shift, v.y + shift, v.z});
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Pixels and buffers
 // ---------------------------------------------------------------------------------------------
 

@@ -80,6 +80,36 @@ bool UsesSmallRing(const ShapeRect& rect);
 std::vector<uint16_t> EllipseFillIndices(int segments);
 
 // ---------------------------------------------------------------------------------------------
+// Shapes in target pixels, for batched drawing
+// ---------------------------------------------------------------------------------------------
+
+// Every shape is drawn from vertices in target pixels, so that consecutive shapes of one colour
+// share one vertex stream and one draw. Thin lines and outlines run through pixel centres: their
+// vertices move by half a pixel, so that a line from (x0, y0) to (x1, y1) lights pixel (x0, y0)
+// and the pixels up to, not including, (x1, y1), where the rasterizer's line rule ends it (as
+// GDI does). The fills inside such outlines move with them, so that no filled pixel lies
+// outside the outline; the bands and fills of wide rectangles stay on pixel edges.
+constexpr float kPenCentre = 0.5f;
+
+// The thin rectangle's five corners (kThinRectVertices placed in the shape rectangle), z 0.
+void ThinRectPoints(const ShapeRect& rect, PadVertex (&out)[5]);
+
+// A ring (EllipseRing) placed in the shape rectangle; z becomes the distance along the ring in
+// pixels (the angle times the mean radius), the dash parameter of lines.
+std::vector<PadVertex> EllipsePoints(const ShapeRect& rect, const std::vector<PadVertex>& ring);
+
+// The wide rectangle's eight vertices in pixels: (cx + sx (hw + z), cy + sy (hh + z)), z 0.
+void WideRectPoints(const WideRectangle& wide, PadVertex (&out)[8]);
+
+// Appends the segments of a strip of `count` vertices as a line list, moved to pixel centres.
+void AppendStripSegments(const PadVertex* strip, size_t count, std::vector<PadVertex>& lines);
+
+// Appends indexed triangles as a plain triangle list, moved by `shift` pixels in x and y; a
+// triangle naming a vertex past vertexCount is left out.
+void AppendTriangles(const PadVertex* vertices, size_t vertexCount, const uint16_t* indices,
+                     size_t indexCount, float shift, std::vector<PadVertex>& triangles);
+
+// ---------------------------------------------------------------------------------------------
 // Pixels and buffers
 // ---------------------------------------------------------------------------------------------
 

@@ -39,9 +39,9 @@ HRESULT CreateTextEffect(Services& services, TextEffect& e)
     keep(CreateImmutableBuffer(device, D3D11_BIND_INDEX_BUFFER,
                                static_cast<UINT>(kTextIndexCount * sizeof(uint16_t)),
                                indices.data(), e.indices));
-    keep(CreateConstantBuffer(device, 64, e.transform.buffer));
-    keep(CreateConstantBuffer(device, 16, e.glyphColour.buffer));
-    keep(CreateConstantBuffer(device, 16, e.boxColour.buffer));
+    keep(CreateDynamicConstantBuffer(device, 64, e.transform.buffer));
+    keep(CreateDynamicConstantBuffer(device, 16, e.glyphColour.buffer));
+    keep(CreateDynamicConstantBuffer(device, 16, e.boxColour.buffer));
     return first;
 }
 

@@ -4,6 +4,7 @@
 // (VisualClasses).
 #pragma once
 
+#include "client/D3D11Helpers.h"
 #include "client/Services.h"
 #include "sketchpad/TextLayout.h"
 
@@ -11,20 +12,22 @@
 #include <wrl/client.h>
 
 #include <cstring>
+#include <vector>
 
 using Microsoft::WRL::ComPtr;
 
 constexpr const char* kTextEffectFile = "D3D11Text.fx";
 
-constexpr UINT kTextQuads = 258;                 // vertex buffer: 250 glyphs and the box, spare
-constexpr UINT kTextIndexQuads = 256;
-constexpr UINT kTextVertexBytes = kTextQuads * 4 * sizeof(TextVertex);  // 16512
-constexpr UINT kTextIndexCount = kTextIndexQuads * 6 + 12;              // 1548
+// The vertex and index buffers hold a batch of queued lines (up to 4096 glyph quads, within
+// 16-bit vertex numbers), and so also any single line of 250 glyphs and its box.
+constexpr UINT kTextQuads = 4096;
+constexpr UINT kTextIndexQuads = 4096;
+constexpr UINT kTextVertexBytes = kTextQuads * 4 * sizeof(TextVertex);  // 262144
+constexpr UINT kTextIndexCount = kTextIndexQuads * 6 + 12;              // 24588
 
-// A constant buffer of the text effect with the values it holds. The renderers have their own
-// (of the client's matrix and colour layouts) rather than the client's shared ones, so that an
-// upload of the values a buffer already holds can be skipped: a write to a buffer that a
-// queued draw still reads can make the device wait for that draw.
+// A dynamic constant buffer of the text effect with the values it holds. The renderers have
+// their own (of the client's matrix and colour layouts) rather than the client's shared ones,
+// so that an upload of the values a buffer already holds can be skipped.
 struct HeldConstants {
     ComPtr<ID3D11Buffer> buffer;
     float held[16] = {};
@@ -33,7 +36,7 @@ struct HeldConstants {
     void Set(ID3D11DeviceContext* context, const float* values, size_t count)
     {
         if (valid && std::memcmp(held, values, count * sizeof(float)) == 0) return;
-        context->UpdateSubresource(buffer.Get(), 0, nullptr, values, 0, 0);
+        if (FAILED(WriteConstants(context, buffer.Get(), values, count * sizeof(float)))) return;
         std::memcpy(held, values, count * sizeof(float));
         valid = true;
     }
@@ -49,6 +52,14 @@ struct TextEffect {
     HeldConstants transform;    // VS b0, 64 bytes
     HeldConstants glyphColour;  // PS b1, 16 bytes
     HeldConstants boxColour;    // PS b1, 16 bytes
+
+    // Lines queued by the sketchpads (D3D11Text::Queue) and not drawn yet: glyph quads of one
+    // renderer's atlas in one colour and transform, for one target.
+    std::vector<TextVertex> queued;
+    const class D3D11Text* queuedBy = nullptr;
+    ID3D11RenderTargetView* queuedTarget = nullptr;  // borrowed: bound while the pad lives
+    float queuedColour[4] = {};
+    float queuedTransform[16] = {};
 
     bool Complete() const
     {

@@ -47,7 +47,7 @@ HRESULT BlitPipeline::Create(Services& services)
     const std::array<float, 16> matrix = BlitMatrix();
     hr = CreateConstantBuffer(device, 64, matrixBuffer, matrix.data());
     if (FAILED(hr)) return hr;
-    hr = CreateConstantBuffer(device, sizeof(PixelBlock), pixelBuffer);
+    hr = CreateDynamicConstantBuffer(device, sizeof(PixelBlock), pixelBuffer);
     if (FAILED(hr)) return hr;
     ready = true;
     return S_OK;
@@ -57,6 +57,7 @@ void BlitPipeline::Release()
 {
     ready = false;
     pixelBuffer.Reset();
+    pixelValid = false;
     matrixBuffer.Reset();
     indexBuffer.Reset();
     vertexBuffer.Reset();
@@ -102,10 +103,14 @@ bool BlitPipeline::Draw(ID3D11DeviceContext* context, const SharedStates& shared
     std::memcpy(mapped.pData, vertices, sizeof(vertices));
     context->Unmap(vertexBuffer.Get(), 0);
 
-    const std::array<float, 16> matrix = BlitMatrix();
-    context->UpdateSubresource(matrixBuffer.Get(), 0, nullptr, matrix.data(), 0, 0);
+    // The matrix buffer holds the blit matrix from its creation on. The pixel block is written
+    // only when it changes: most blits of a frame share key and mode.
     const PixelBlock block = {{key.r, key.g, key.b}, mode};
-    context->UpdateSubresource(pixelBuffer.Get(), 0, nullptr, &block, 0, 0);
+    if (!pixelValid || std::memcmp(pixelHeld, &block, sizeof(block)) != 0) {
+        if (FAILED(WriteConstants(context, pixelBuffer.Get(), &block, sizeof(block)))) return false;
+        std::memcpy(pixelHeld, &block, sizeof(block));
+        pixelValid = true;
+    }
 
     const UINT stride = sizeof(BlitVertex), offset = 0;
     ID3D11Buffer* vb = vertexBuffer.Get();

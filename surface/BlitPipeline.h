@@ -56,7 +56,9 @@ private:
     ComPtr<ID3D11PixelShader> pixelShader;
     ComPtr<ID3D11Buffer> vertexBuffer;    // 4 x 16 bytes, dynamic
     ComPtr<ID3D11Buffer> indexBuffer;     // 0, 1, 2, 0, 2, 3
-    ComPtr<ID3D11Buffer> matrixBuffer;    // VS b0, 64 bytes: the blit matrix
-    ComPtr<ID3D11Buffer> pixelBuffer;     // PS b1, 16 bytes: key R, G, B, mode
+    ComPtr<ID3D11Buffer> matrixBuffer;    // VS b0, 64 bytes: the blit matrix, made with it
+    ComPtr<ID3D11Buffer> pixelBuffer;     // PS b1, 16 bytes: key R, G, B, mode; dynamic
+    float pixelHeld[4] = {};              // what pixelBuffer holds, when pixelValid
+    bool pixelValid = false;
     bool ready = false;
 };

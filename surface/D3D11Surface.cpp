@@ -1,5 +1,6 @@
 // D3D11Surface.cpp: views made on first use, content exchange and release.
 #include "surface/D3D11Surface.h"
+#include "platform/d3dx/LiveObjects.h"
 
 #include <utility>
 
@@ -17,6 +18,7 @@ ID3D11ShaderResourceView* D3D11Surface::GetShaderView()
     desc.Texture2D.MostDetailedMip = 0;
     desc.Texture2D.MipLevels = 1;
     if (FAILED(device->CreateShaderResourceView(texture.Get(), &desc, &view))) return nullptr;
+    TrackLiveObject(view.Get());
     hasView = true;
     return view.Get();
 }
@@ -30,6 +32,7 @@ ID3D11RenderTargetView* D3D11Surface::GetTargetView()
     desc.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
     desc.Texture2D.MipSlice = 0;
     if (FAILED(device->CreateRenderTargetView(texture.Get(), &desc, &target))) return nullptr;
+    TrackLiveObject(target.Get());
     hasTarget = true;
     return target.Get();
 }

@@ -168,7 +168,7 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
 
     const std::array<float, 16> matrix = PanelMatrix(transform.m11, transform.m13, transform.m22,
                                                      transform.m23, layer.width, layer.height);
-    context->UpdateSubresource(shared->matrixBuffer.Get(), 0, nullptr, matrix.data(), 0, 0);
+    WriteConstants(context, shared->matrixBuffer.Get(), matrix.data(), sizeof(matrix));
     ID3D11Buffer* vsBuffer = shared->matrixBuffer.Get();
     context->VSSetConstantBuffers(0, 1, &vsBuffer);
     ID3D11Buffer* psBuffer = shared->colourBuffer.Get();
@@ -200,7 +200,7 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
         context->PSSetSamplers(0, 1, &sampler);
         context->PSSetShaderResources(0, 1, &view);
         const PanelPixelBlock block = {mfd ? 1 : 0, settings.mfdTransparency, {0, 0}};
-        context->UpdateSubresource(shared->colourBuffer.Get(), 0, nullptr, &block, 0, 0);
+        WriteConstants(context, shared->colourBuffer.Get(), &block, sizeof(block));
 
         if (!Reserve(group->nVtx, group->nIdx)) continue;
         if (!Upload(context, vertexBuffer.Get(), group->Vtx,
@@ -235,7 +235,7 @@ void PanelRenderer::ComposeLayer(unsigned layerAccesses)
     ID3D11RenderTargetView* target = services.MainTarget();
     context->OMSetRenderTargets(1, &target, nullptr);
     const std::array<float, 16> matrix = BlitMatrix();
-    context->UpdateSubresource(shared->matrixBuffer.Get(), 0, nullptr, matrix.data(), 0, 0);
+    WriteConstants(context, shared->matrixBuffer.Get(), matrix.data(), sizeof(matrix));
     ID3D11Buffer* vsBuffer = shared->matrixBuffer.Get();
     context->VSSetConstantBuffers(0, 1, &vsBuffer);
     const UINT stride = sizeof(NTVERTEX), offset = 0;

@@ -1,6 +1,8 @@
 // SurfaceSettings.cpp: the surface settings of the stored items. Pure code.
 #include "surface/SurfaceSettings.h"
 
+#include <algorithm>
+
 SurfaceSettings SurfaceSettingsOf(const ConfigItems& items)
 {
     SurfaceSettings s;
@@ -13,7 +15,8 @@ SurfaceSettings SurfaceSettingsOf(const ConfigItems& items)
     s.bumpMaps = items.meshBumpMaps != 0;
     s.specularMaps = items.meshSpecularMaps != 0;
     s.emissiveMaps = items.meshEmissiveMaps != 0;
-    s.mfdFilter = items.mfdFilter;
-    s.mfdTransparency = static_cast<float>(items.mfdTransparency) / 100.0f;
+    // Stored as read (the file is the user's); used within their meaning.
+    s.mfdFilter = std::clamp(items.mfdFilter, 0, 1);
+    s.mfdTransparency = static_cast<float>(std::clamp(items.mfdTransparency, 0, 100)) / 100.0f;
     return s;
 }

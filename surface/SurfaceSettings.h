@@ -17,5 +17,7 @@ struct SurfaceSettings {
 };
 
 // "Mesh mip maps" 0, 1, 2 give 1, 4 and all levels; another value keeps all levels. No item
-// sets the bump-map slope: 4 makes a height step of one grey level show.
+// sets the bump-map slope: 4 makes a height step of one grey level show. The items stored as
+// read are taken within their meaning: "MFD filter" clamped to 0 .. 1, "MFD transparency" to
+// 0 .. 100 percent, the map switches as nonzero or zero.
 SurfaceSettings SurfaceSettingsOf(const ConfigItems& items);

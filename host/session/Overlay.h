@@ -18,7 +18,8 @@ public:
     // Per render window: makes surfaces, tools and the panel after clbkCreateRenderWindow;
     // releases them before clbkDestroyRenderWindow.
     // vcDisplays: some vessel has virtual-cockpit displays, which show the MFD surfaces and a
-    // HUD surface; they are made and drawn then, whatever the spec says.
+    // HUD surface; they are made and drawn then, even when the scenario's overlay settings
+    // leave them out.
     void BeginRun(vdx::GraphicsClient& client, const OverlaySpec& spec, int windowWidth,
                   int windowHeight, bool vcDisplays);
     void EndRun(vdx::GraphicsClient& client);

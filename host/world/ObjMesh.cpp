@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <tuple>
 
 namespace host {
@@ -156,27 +158,48 @@ bool Convert(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_t
     return true;
 }
 
-bool Finish(tinyobj::ObjReader& reader, bool parsed, VdxMesh& mesh, std::string& error)
+// The reader's "vw" lines (skin weights, an extension the host has no use for) convert a
+// joint number read as a real into an int, which a huge number turns into undefined
+// behaviour: they are dropped before parsing.
+std::string WithoutSkinWeights(const std::string& obj)
 {
-    if (!parsed) {
-        error = reader.Error().empty() ? "not an OBJ file" : reader.Error();
-        while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) error.pop_back();
-        return false;
+    // Lines end at a line feed or a carriage return, as the reader splits them.
+    std::string kept;
+    kept.reserve(obj.size());
+    size_t start = 0;
+    while (start < obj.size()) {
+        size_t end = obj.find_first_of("\r\n", start);
+        end = end == std::string::npos ? obj.size() : end + 1;
+        size_t first = start;
+        while (first < end && (obj[first] == ' ' || obj[first] == '\t')) ++first;
+        const bool weights = end - first >= 3 && obj.compare(first, 2, "vw") == 0 &&
+                             (obj[first + 2] == ' ' || obj[first + 2] == '\t');
+        if (!weights) kept.append(obj, start, end - start);
+        start = end;
     }
-    return Convert(reader.GetAttrib(), reader.GetShapes(), reader.GetMaterials(), mesh, error);
+    return kept;
 }
 
 // A file too big for memory ends as an error like any other bad file: nothing throws out of
 // the reader (it runs inside plug-in calls such as vdxLoadMesh).
-template <class Parse>
-bool ReadGuarded(Parse parse, VdxMesh& mesh, std::string& error)
+bool ReadGuarded(const std::string& obj, tinyobj::MaterialReader& materials, VdxMesh& mesh,
+                 std::string& error)
 {
     try {
-        tinyobj::ObjReaderConfig config;
-        config.triangulate = true;
-        tinyobj::ObjReader reader;
-        bool parsed = parse(reader, config);
-        return Finish(reader, parsed, mesh, error);
+        std::istringstream text(WithoutSkinWeights(obj));
+        tinyobj::attrib_t attrib;
+        std::vector<tinyobj::shape_t> shapes;
+        std::vector<tinyobj::material_t> materialList;
+        std::string warning, message;
+        const bool parsed = tinyobj::LoadObj(&attrib, &shapes, &materialList, &warning, &message,
+                                             &text, &materials, /*triangulate*/ true);
+        if (!parsed) {
+            error = message.empty() ? "not an OBJ file" : message;
+            while (!error.empty() && (error.back() == '\n' || error.back() == '\r'))
+                error.pop_back();
+            return false;
+        }
+        return Convert(attrib, shapes, materialList, mesh, error);
     } catch (const std::exception& e) {
         mesh = VdxMesh{};
         error = std::string("cannot be read: ") + e.what();
@@ -189,21 +212,35 @@ bool ReadGuarded(Parse parse, VdxMesh& mesh, std::string& error)
 bool ReadObjFile(const std::string& path, const std::string& mtlFolder, VdxMesh& mesh,
                  std::string& error)
 {
-    return ReadGuarded(
-        [&](tinyobj::ObjReader& reader, tinyobj::ObjReaderConfig& config) {
-            config.mtl_search_path = mtlFolder;
-            return reader.ParseFromFile(path, config);
-        },
-        mesh, error);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Cannot open file [" + path + "]";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    // The reader names the MTL files after the folder as they are: it ends with a separator.
+#ifdef _WIN32
+    const char separator = '\\';
+#else
+    const char separator = '/';
+#endif
+    // No folder given: the OBJ file's own.
+    std::string folder = mtlFolder;
+    if (folder.empty()) {
+        const size_t slash = path.find_last_of("/\\");
+        if (slash != std::string::npos) folder = path.substr(0, slash);
+    }
+    if (!folder.empty() && folder.back() != separator) folder += separator;
+    tinyobj::MaterialFileReader materials(folder);
+    return ReadGuarded(text.str(), materials, mesh, error);
 }
 
 bool ReadObjText(const std::string& obj, const std::string& mtl, VdxMesh& mesh, std::string& error)
 {
-    return ReadGuarded(
-        [&](tinyobj::ObjReader& reader, tinyobj::ObjReaderConfig& config) {
-            return reader.ParseFromString(obj, mtl, config);
-        },
-        mesh, error);
+    std::istringstream mtlText(mtl);
+    tinyobj::MaterialStreamReader materials(mtlText);
+    return ReadGuarded(obj, materials, mesh, error);
 }
 
 bool ApplyGroupSpecs(const MeshSpec& spec, VdxMesh& mesh, std::string& error)

@@ -17,7 +17,7 @@
 
 namespace host {
 
-// mtlFolder: where the file's "mtllib" files are looked for.
+// mtlFolder: where the file's "mtllib" files are looked for; none: the OBJ file's folder.
 bool ReadObjFile(const std::string& path, const std::string& mtlFolder, VdxMesh& mesh,
                  std::string& error);
 // The same from text (one MTL text for every "mtllib").

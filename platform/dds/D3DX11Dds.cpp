@@ -3,6 +3,7 @@
 // between textures through a staging copy.
 #include "platform/dds/D3DX11Dds.h"
 
+#include "platform/d3dx/LiveObjects.h"
 #include "platform/dds/ImageCodec.h"
 #include "platform/dds/NormalMap.h"
 
@@ -176,7 +177,9 @@ HRESULT CreateTexture(ID3D11Device* device, const void* data, size_t size,
     desc.BindFlags = plan.bindFlags;
     desc.CPUAccessFlags = plan.cpuAccessFlags;
     desc.MiscFlags = plan.miscFlags;
-    return device->CreateTexture2D(&desc, uploads.data(), &texture);
+    hr = device->CreateTexture2D(&desc, uploads.data(), &texture);
+    if (SUCCEEDED(hr)) TrackLiveObject(texture.Get());
+    return hr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -309,6 +312,7 @@ HRESULT D3DX11CreateShaderResourceViewFromMemory(ID3D11Device* device, const voi
         ComPtr<ID3D11ShaderResourceView> created;
         hr = device->CreateShaderResourceView(texture.Get(), &desc, &created);
         if (FAILED(hr)) return hr;
+        TrackLiveObject(created.Get());
         *view = created.Detach();
         return S_OK;
     } catch (const std::bad_alloc&) {

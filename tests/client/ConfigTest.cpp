@@ -3,10 +3,12 @@
 #include "client/ConfigFile.h"
 #include "client/ConfigItems.h"
 #include "surface/SurfaceSettings.h"
+#include "tests/client/TextItemFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -219,32 +221,101 @@ TEST(ConfigFile, EdgeCasesOfSingleItems)
     }
 }
 
-TEST(ConfigFile, InvalidModeCountRewritesTheWholeFileWithDefaults)
+// A file without a valid mode count, as a user writes one by hand or as damage leaves it: the
+// mode entries come from the device, every other item that reads valid is kept, the rest take
+// their defaults, and the file is written whole again.
+TEST(ConfigFile, InvalidModeCountKeepsEveryOtherValidItem)
 {
-    for (const char* count : {"10", "0", "-3"}) {
-        MemoryItemFile file = DefaultFile();
-        file.Set("Supported AA modes", count);
-        file.Set("Mesh texture filter", "2");  // a valid edit that the rewrite discards
-        const ConfigItems items = Read(file);
-        EXPECT_EQ(file.writes, 1) << count;
-        EXPECT_EQ(file.Keys(), kDefaultKeyOrder) << count;
-        EXPECT_EQ(ModeNames(items), "No AA;MSAA x4;") << count;
-        EXPECT_EQ(items.meshTextureFilter, 4) << count;
-        EXPECT_TRUE(file.log.empty()) << count;
+    // The file the client writes with this adapter's defaults.
+    configtest::TextItemFile defaults;
+    {
+        ConfigItems items;
+        SetDefaultItems(items, kDetected);
+        WriteConfigFile(defaults, items);
+    }
+    // The default file with line `from` replaced by `to`, and `more` lines in front.
+    auto edited = [&](std::initializer_list<std::pair<std::string, std::string>> edits,
+                      const std::string& more = "") {
+        std::string text = defaults.text;
+        for (const auto& [from, to] : edits) {
+            const size_t at = text.find(from);
+            if (at != std::string::npos) text.replace(at, from.size(), to);
+        }
+        return more + text;
+    };
+    const std::string nul(1, '\0');
+    const std::string count = "Supported AA modes = 2";
+    struct Case {
+        const char* name;
+        std::string text;
+        int ConfigItems::*field;
+        int expected;
+    };
+    const Case cases[] = {
+        {"only a thread mode", "Threading = 1\n", &ConfigItems::threading, 1},
+        {"only a thread mode, others default", "Threading = 1\n",
+         &ConfigItems::meshTextureFilter, 4},
+        {"count 10, an edit kept",
+         edited({{count, "Supported AA modes = 10"},
+                 {"Mesh texture filter = 4", "Mesh texture filter = 2"}}),
+         &ConfigItems::meshTextureFilter, 2},
+        {"count 0, an edit kept",
+         edited({{count, "Supported AA modes = 0"}, {"Sketchpad mode = 1", "Sketchpad mode = 2"}}),
+         &ConfigItems::sketchpadMode, 2},
+        {"count -3, a switch kept",
+         edited({{count, "Supported AA modes = -3"},
+                 {"Enable mesh bump maps = 0", "Enable mesh bump maps = 1"}}),
+         &ConfigItems::meshBumpMaps, 1},
+        {"NUL bytes in the key",
+         edited({{count, "Supp" + nul + nul + "ed AA modes = 2"},
+                 {"Mesh texture filter = 4", "Mesh texture filter = 3"}}),
+         &ConfigItems::meshTextureFilter, 3},
+        {"NUL bytes in the value",
+         edited({{count, "Supported AA modes = " + nul + "2"}, {"Threading = 0", "Threading = 1"}}),
+         &ConfigItems::threading, 1},
+        {"NUL bytes over the line",
+         edited({{count, nul + nul + nul}},
+                "Planet tile loading frequency = 120\n"),
+         &ConfigItems::tileLoadingFrequency, 120},
+        {"out-of-range item takes its fallback", "Threading = 7\nMesh mip maps = 1\n",
+         &ConfigItems::threading, 0},
+        {"an in-range item beside it", "Threading = 7\nMesh mip maps = 1\n",
+         &ConfigItems::meshMipMaps, 1},
+        {"selection kept inside the rebuilt list", "Selected AA mode = 1\n",
+         &ConfigItems::selectedAAMode, 1},
+        {"selection outside it", "Selected AA mode = 5\n", &ConfigItems::selectedAAMode, 0},
+        {"empty file", "", &ConfigItems::meshNormalMaps, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        configtest::TextItemFile file(c.text);
+        ConfigItems items;
+        ReadConfigFile(file, kDetected, items);
+        EXPECT_EQ(items.*c.field, c.expected);
+        EXPECT_EQ(ModeNames(items), "No AA;MSAA x4;");
+        EXPECT_EQ(file.writes, 1) << "the file is written whole again";
+        EXPECT_TRUE(file.log.empty());
+        // What was written reads back as the same items, without another write.
+        ConfigItems again;
+        ReadConfigFile(file, kDetected, again);
+        EXPECT_EQ(again.*c.field, c.expected);
+        EXPECT_EQ(ModeNames(again), "No AA;MSAA x4;");
+        EXPECT_EQ(file.writes, 1);
     }
 }
 
-TEST(ConfigFile, CountStillInvalidAfterTheRewriteLeavesNoModes)
+TEST(ConfigFile, UnwritableFileWithABadCountKeepsTheDetectedModes)
 {
-    MemoryItemFile file = DefaultFile();
-    file.Set("Supported AA modes", "10");
-    file.Set("Sketchpad mode", "2");
-    file.writesLost = true;
-    const ConfigItems items = Read(file);
+    configtest::TextItemFile file("Supported AA modes = 10\nSketchpad mode = 2\n");
+    file.writable = false;
+    ConfigItems items;
+    ReadConfigFile(file, kDetected, items);
     EXPECT_EQ(file.log, std::vector<std::string>{"Unable to load config"});
-    EXPECT_TRUE(items.aaModes.empty());
+    EXPECT_EQ(ModeNames(items), "No AA;MSAA x4;");
+    EXPECT_EQ(items.supportedAAModes, 2);
     EXPECT_EQ(items.sketchpadMode, 2) << "the other items are still read";
     EXPECT_EQ(items.selectedAAMode, 0);
+    EXPECT_EQ(file.text, "Supported AA modes = 10\nSketchpad mode = 2\n");
 }
 
 TEST(ConfigFile, LongModeNamesAreCutTo15Characters)
@@ -255,6 +326,41 @@ TEST(ConfigFile, LongModeNamesAreCutTo15Characters)
     ASSERT_EQ(items.aaModes.size(), 2u);
     EXPECT_EQ(std::string(items.aaModes[1].name), std::string(15, 'M'));
     EXPECT_EQ(items.aaModes[1].count, 4);
+}
+
+// Names held as a write and a read give them back (the fuzzing target's round trip found both):
+// a cut or a NUL byte leaves no blank at the end ("MSAA " before a NUL byte read back as
+// "MSAA"), and a carriage return inside a name is written, and so held, as a blank.
+TEST(ConfigFile, ModeNamesAreHeldAsTheFileGivesThemBack)
+{
+    struct Case {
+        std::string value;
+        const char* held;
+    };
+    const Case cases[] = {
+        {"MSAA " + std::string(1, '\0') + "x4", "MSAA"},
+        {"abcdefghijklmn xyz", "abcdefghijklmn"},
+        {"MSAA\tx4", "MSAA\tx4"},
+        {"MSAA x4\rAA_mode_1_count = 4", "MSAA x4 AA_mode"},
+        {"  ", ""},
+    };
+    for (const Case& c : cases) {
+        configtest::TextItemFile file;
+        ConfigItems written;
+        SetDefaultItems(written, kDetected);
+        WriteConfigFile(file, written);
+        const std::string line = "AA_mode_1 = MSAA x4";
+        file.text.replace(file.text.find(line), line.size(), "AA_mode_1 = " + c.value);
+        ConfigItems items;
+        ReadConfigFile(file, kDetected, items);
+        ASSERT_EQ(items.aaModes.size(), 2u);
+        EXPECT_EQ(std::string(items.aaModes[1].name), c.held);
+        configtest::TextItemFile again;
+        WriteConfigFile(again, items);
+        ConfigItems reread;
+        ReadConfigFile(again, kDetected, reread);
+        EXPECT_EQ(std::string(reread.aaModes[1].name), c.held);
+    }
 }
 
 TEST(ConfigFile, NineModesWithTheCsaaNamesReadBackWhole)

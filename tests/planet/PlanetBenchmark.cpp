@@ -11,6 +11,7 @@
 #include "planet/PlanetTextures.h"
 #include "planet/TileLoader.h"
 #include "platform/dds/DdsReader.h"
+#include "tests/support/BenchReport.h"
 
 #include <d3d11.h>
 #include <wrl/client.h>
@@ -98,6 +99,12 @@ void ArchiveRead(ID3D11Device* device, const std::string& path)
                 Median(reader) / mb, Median(reader) / Median(plain));
     std::printf("  LoadTextureArchive    %7.3f ms/MB (median of 3, with 501 views)  ratio %.2f\n",
                 Median(views) / mb, Median(views) / Median(plain));
+    corvane::bench::ReportFigure("planet base archive", "read + walk + headers",
+                                 Median(reader) / mb, "plain read of the file", Median(plain) / mb,
+                                 "ms/MB");
+    corvane::bench::ReportFigure("planet base archive", "LoadTextureArchive (501 views)",
+                                 Median(views) / mb, "plain read of the file", Median(plain) / mb,
+                                 "ms/MB");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -154,6 +161,9 @@ void Loader(ID3D11Device* device, const std::string& archive, int hz)
                 "(target < 0.1 ms)\n",
                 hz, rate, rate / hz, waits[waits.size() / 2], mean,
                 waits[waits.size() * 99 / 100], waits.back(), waits.size());
+    const std::string figure = "tile loader at " + std::to_string(hz) + " Hz";
+    corvane::bench::ReportFigure(figure.c_str(), "images served per second", rate,
+                                 "the loading frequency", double(hz), "1/s");
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 
 namespace planettest {
 
-inline std::string FixturePath(const std::string& name) { return "Textures\\" + name; }
+// A forward slash: the same path under Wine and in the native build.
+inline std::string FixturePath(const std::string& name) { return "Textures/" + name; }
 
 inline std::vector<uint8_t> ReadFixture(const std::string& name)
 {

@@ -1,11 +1,13 @@
 // Shader check: every vertex and pixel entry point that the build registered compiles from
-// its file with Wine's HLSL compiler, in the 4_0 and 5_0 profiles.
+// its file with Wine's HLSL compiler, in the 4_0 and 5_0 profiles (the package test runs it
+// over the packaged files).
 #include <d3dcompiler.h>
 #include <windows.h>
 #include <wrl/client.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -59,7 +61,9 @@ std::string Compile(const ShaderEntry& e, const char* profile)
 
 TEST(ShaderCheck, EveryVertexAndPixelEntryCompiles)
 {
-    std::vector<ShaderEntry> entries = ReadEntries("../shader_entries.txt");
+    // Every entry the build registered, or the list CORVANE_SHADER_LIST names (the package's).
+    const char* list = std::getenv("CORVANE_SHADER_LIST");
+    std::vector<ShaderEntry> entries = ReadEntries(list && *list ? list : "../shader_entries.txt");
     int compiled = 0;
     for (const ShaderEntry& e : entries) {
         if (e.stage == "gs") continue;

@@ -55,7 +55,8 @@ protected:
 // The same drawing as GDI
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(D3D11PadTest, EveryShapeAgreesWithGdiWithinOnePixel)
+// Thin pens land on GDI's pixels exactly; wide pens and ellipses may differ by a pixel.
+TEST_F(D3D11PadTest, EveryShapeAgreesWithGdi)
 {
     vdx::Pen* pen = tools.pen.get();
     vdx::Pen* wide = tools.widePen.get();
@@ -64,24 +65,29 @@ TEST_F(D3D11PadTest, EveryShapeAgreesWithGdiWithinOnePixel)
     const IVECTOR2 zigzag[] = {{2, 40}, {12, 30}, {22, 40}, {32, 30}, {42, 40}};
     const struct {
         const char* name;
+        int reach;  // pixels a drawn pixel may lie from the other pad's nearest one
         Scene scene;
     } cases[] = {
-        {"lines", [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.DrawLine(0, 0, 10, 0); p.DrawLine(2, 3, 2, 9); p.DrawLine(5, 5, 30, 20); }},
-        {"line to", [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.MoveCursor(4, 4); p.DrawLineTo(30, 4); p.DrawLineTo(30, 30); p.DrawLineTo(4, 4); }},
-        {"outlined rectangle", [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.DrawRectangle(10, 10, 20, 20); }},
-        {"filled rectangle", [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.SelectBrush(brush); p.DrawRectangle(10, 10, 40, 20); }},
-        {"wide rectangle", [&](vdx::Sketchpad& p) { p.SelectPen(wide); p.SelectBrush(brush); p.DrawRectangle(10, 10, 30, 30); }},
-        {"small ellipse", [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.SelectBrush(brush); p.DrawEllipse(5, 5, 35, 35); }},
-        {"large ellipse", [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.SelectBrush(brush); p.DrawEllipse(4, 4, 44, 24); }},
-        {"concave polygon", [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.SelectBrush(brush); p.DrawPolygon(arrow, 4); }},
-        {"polyline", [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.DrawPolyline(zigzag, 5); }},
-        {"moved origin", [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.SetDrawingOrigin(20, 10); p.DrawLine(0, 0, 15, 0); p.DrawRectangle(0, 5, 10, 15); }},
+        {"lines", 0, [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.DrawLine(0, 0, 10, 0); p.DrawLine(2, 3, 2, 9); p.DrawLine(5, 5, 30, 20); }},
+        {"line to", 0, [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.MoveCursor(4, 4); p.DrawLineTo(30, 4); p.DrawLineTo(30, 30); p.DrawLineTo(4, 4); }},
+        {"outlined rectangle", 0, [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.DrawRectangle(10, 10, 20, 20); }},
+        {"filled rectangle", 0, [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.SelectBrush(brush); p.DrawRectangle(10, 10, 40, 20); }},
+        {"wide rectangle", 1, [&](vdx::Sketchpad& p) { p.SelectPen(wide); p.SelectBrush(brush); p.DrawRectangle(10, 10, 30, 30); }},
+        {"small ellipse", 1, [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.SelectBrush(brush); p.DrawEllipse(5, 5, 35, 35); }},
+        {"large ellipse", 1, [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.SelectBrush(brush); p.DrawEllipse(4, 4, 44, 24); }},
+        {"concave polygon", 0, [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.SelectBrush(brush); p.DrawPolygon(arrow, 4); }},
+        {"polyline", 0, [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.DrawPolyline(zigzag, 5); }},
+        {"moved origin", 0, [&](vdx::Sketchpad& p) { p.SelectPen(pen); p.SetDrawingOrigin(20, 10); p.DrawLine(0, 0, 15, 0); p.DrawRectangle(0, 5, 10, 15); }},
     };
     for (const auto& c : cases) {
         const Picture gpu = DrawWithD3D11Pad(c.scene);
-        const Picture gdi = DrawWithGDIPad(c.scene);
+        // The GDI pad starts at origin (0, 0), the GPU pad at (1, 1): the same scene has both.
+        const Picture gdi = DrawWithGDIPad([&](vdx::Sketchpad& p) {
+            p.SetDrawingOrigin(1, 1);
+            c.scene(p);
+        });
         EXPECT_GT(gpu.DrawnCount(), 0) << c.name;
-        EXPECT_EQ(Unmatched(gpu, gdi, 1), 0) << c.name << "\nGPU:" << gpu.Art() << "GDI:" << gdi.Art();
+        EXPECT_EQ(Unmatched(gpu, gdi, c.reach), 0) << c.name << "\nGPU:" << gpu.Art() << "GDI:" << gdi.Art();
         // The fills are as large as GDI's, to a pixel around their edge.
         const int gpuFill = gpu.CountColour(kGreenRgb), gdiFill = gdi.CountColour(kGreenRgb);
         EXPECT_NEAR(gpuFill, gdiFill, 0.25 * gdiFill + 4) << c.name;
@@ -95,9 +101,9 @@ TEST_F(D3D11PadTest, EveryShapeAgreesWithGdiWithinOnePixel)
 TEST_F(D3D11PadTest, LineEndPointsColourAndOrigin)
 {
     vdx::Pen* pen = tools.pen.get();
-    // Origin (1, 1): the segment from (1, 1) to (11, 1) covers row 0, columns 1 .. 10.
+    // Origin (1, 1): the segment from (1, 1) to (11, 1) covers row 1, columns 1 .. 10.
     const Picture first = DrawWithD3D11Pad([&](vdx::Sketchpad& p) { p.SelectPen(pen); p.DrawLine(0, 0, 10, 0); });
-    // Origin (0, 0): from (0, 5) to (10, 5), row 4, columns 0 .. 9.
+    // Origin (0, 0): from (0, 5) to (10, 5), row 5, columns 0 .. 9.
     const Picture moved = DrawWithD3D11Pad([&](vdx::Sketchpad& p) {
         p.SetDrawingOrigin(0, 0);
         p.SelectPen(pen);
@@ -106,7 +112,7 @@ TEST_F(D3D11PadTest, LineEndPointsColourAndOrigin)
     const struct {
         const Picture* picture;
         int row, x0, x1;
-    } cases[] = {{&first, 0, 1, 10}, {&moved, 4, 0, 9}};
+    } cases[] = {{&first, 1, 1, 10}, {&moved, 5, 0, 9}};
     for (const auto& c : cases) {
         int x0, y0, x1, y1;
         ASSERT_TRUE(c.picture->Bounds(x0, y0, x1, y1)) << c.picture->Art();
@@ -130,12 +136,12 @@ TEST_F(D3D11PadTest, ShapesBlendColourOnlyAndKeepTheTargetsAlpha)
         pad.DrawRectangle(0, 0, 32, 32);
         vdx::Pen* halfRed = MakePen(1, 1, 0x800000FFu);  // red at alpha 0x80 over green
         pad.SelectPen(halfRed);
-        pad.DrawLine(0, 10, 31, 10);
+        pad.DrawLine(0, 10, 31, 10);  // row 11: the origin is (1, 1)
         DropPen(halfRed);
     }
     const std::vector<uint32_t> pixels = host.Read(canvas);
     for (uint32_t v : pixels) EXPECT_EQ(v >> 24, 0x40u);
-    const uint32_t blended = pixels[10 * 32 + 5] & 0xFFFFFFu;
+    const uint32_t blended = pixels[11 * 32 + 5] & 0xFFFFFFu;
     EXPECT_NEAR(int(blended >> 16), 0x80, 2);
     EXPECT_NEAR(int((blended >> 8) & 0xFF), 0x7F, 2);
     EXPECT_EQ(pixels[20 * 32 + 5] & 0xFFFFFFu, kGreenRgb);
@@ -152,21 +158,21 @@ TEST_F(D3D11PadTest, RectanglesThinWideAndWithInvisiblePens)
         });
     };
     int x0, y0, x1, y1;
-    // A 1-pixel pen outlines the corners (10, 10) and (19, 19).
+    // A 1-pixel pen outlines the corners (10, 10) and (19, 19) plus the origin (1, 1).
     const Picture thin = rectangle(tools.pen.get(), false);
     ASSERT_TRUE(thin.Bounds(x0, y0, x1, y1));
-    EXPECT_EQ(x0, 10);
-    EXPECT_EQ(y0, 10);
-    EXPECT_EQ(x1, 19);
-    EXPECT_EQ(y1, 19);
-    EXPECT_TRUE(thin.Drawn(19, 19));
+    EXPECT_EQ(x0, 11);
+    EXPECT_EQ(y0, 11);
+    EXPECT_EQ(x1, 20);
+    EXPECT_EQ(y1, 20);
+    EXPECT_TRUE(thin.Drawn(20, 20));
     EXPECT_FALSE(thin.Drawn(15, 15)) << "no brush, no fill";
     // A 3-pixel pen draws a band of triangles about the outline, with the fill inside it.
     const Picture wide = rectangle(tools.widePen.get(), true);
     int band = 0;
     for (int x = 0; x < 64; ++x) band += wide.At(x, 15) == (0xFF000000u | kRedRgb);
     EXPECT_GE(band, 4) << wide.Art();
-    EXPECT_TRUE(wide.Drawn(20, 20)) << "the band reaches past the thin outline";
+    EXPECT_TRUE(wide.Drawn(10, 10)) << "the band reaches past the thin outline";
     // An invisible pen draws no outline; a wide invisible pen still shrinks the fill to the
     // band's inner edge.
     const Picture thinFill = rectangle(tools.invisiblePen.get(), true);
@@ -202,8 +208,7 @@ TEST_F(D3D11PadTest, ConcavePolygonAndFortyPointsGrowTheVertexBuffer)
 {
     TestPadHost& host = PadTestHost();
     ASSERT_HRESULT_SUCCEEDED(host.RemakePadEffect());  // buffers at their first size
-    EXPECT_EQ(D3D11Pad::VertexCapacity(), 34u);
-    EXPECT_EQ(D3D11Pad::IndexCapacity(), 96u);
+    EXPECT_EQ(D3D11Pad::VertexCapacity(), 256u);
 
     const IVECTOR2 arrow[] = {{20, 2}, {40, 30}, {20, 18}, {0, 30}};
     const Picture head = DrawWithD3D11Pad([&](vdx::Sketchpad& p) {
@@ -219,10 +224,82 @@ TEST_F(D3D11PadTest, ConcavePolygonAndFortyPointsGrowTheVertexBuffer)
         p.SelectBrush(tools.brush.get());
         p.DrawPolygon(round.data(), 40);
     });
-    EXPECT_EQ(D3D11Pad::VertexCapacity(), 41u);  // 40 points and the closing one
-    EXPECT_EQ(D3D11Pad::IndexCapacity(), 114u);  // 38 triangles
+    // The outline's 40 segments share a batch with nothing; the 38 triangles of the fill are
+    // the larger batch: 114 vertices. Then a circle of 200 points: 200 segments, 400 vertices.
+    EXPECT_EQ(D3D11Pad::VertexCapacity(), 256u);
+    const std::vector<IVECTOR2> finer = Circle(200, 30, 22, 18);
+    DrawWithD3D11Pad([&](vdx::Sketchpad& p) {
+        p.SelectPen(tools.pen.get());
+        p.DrawPolygon(finer.data(), 200);
+    });
+    EXPECT_EQ(D3D11Pad::VertexCapacity(), 400u);
     EXPECT_EQ(forty.At(31, 23) & 0xFFFFFFu, kGreenRgb);
     EXPECT_GT(forty.CountColour(kRedRgb), 80);
+}
+
+// Consecutive shapes with the same colour and dash are one draw; a change of colour, pass or
+// dash starts another, and every shape still lands where it would alone.
+TEST_F(D3D11PadTest, ShapesOfOneColourAreBatchedIntoOneDraw)
+{
+    TestPadHost& host = PadTestHost();
+    Canvas canvas;
+    ASSERT_HRESULT_SUCCEEDED(corvane::test::MakeCanvas(host.device.Get(), 64, 48, true, canvas));
+    host.Clear(canvas, 0xFF000000u);
+    uint32_t draws = 0;
+    {
+        D3D11Pad pad(&host, nullptr, TargetOf(canvas));
+        const uint32_t before = D3D11Pad::DrawCount();
+        pad.SelectPen(tools.pen.get());
+        for (int y = 0; y < 40; y += 2) pad.DrawLine(2, y, 30, y);  // 20 lines
+        pad.DrawRectangle(34, 2, 60, 20);
+        pad.DrawEllipse(34, 24, 60, 46);
+        const uint32_t lines = D3D11Pad::DrawCount();
+        pad.SelectBrush(tools.brush.get());
+        pad.DrawRectangle(2, 42, 20, 47);  // fill, then outline: two more
+        for (int x = 40; x < 48; ++x) pad.DrawPixel(x, 22, 0xFFFF0000u);  // one more
+        pad.Flush();
+        draws = D3D11Pad::DrawCount() - before;
+        EXPECT_EQ(lines - before, 0u) << "nothing is drawn while the colour stays";
+    }
+    EXPECT_EQ(draws, 4u);
+    const std::vector<uint32_t> pixels = host.Read(canvas);
+    const auto at = [&](int x, int y) { return pixels[size_t(y) * 64 + size_t(x)] & 0xFFFFFFu; };
+    EXPECT_EQ(at(3, 1), kRedRgb) << "row 0 plus the origin";
+    EXPECT_EQ(at(3, 2), 0u);
+    EXPECT_EQ(at(35, 3), kRedRgb) << "the rectangle's corner";
+    EXPECT_EQ(at(10, 44), kGreenRgb);
+    EXPECT_EQ(at(40, 22), 0x0000FFu);
+    EXPECT_EQ(at(48, 22), 0u);
+}
+
+// A primitive joins an earlier run of its colour only past runs whose pixels it does not touch:
+// disjoint boxes share their draws, an overlapping fill still covers the outline under it.
+TEST_F(D3D11PadTest, DisjointShapesShareRunsAndOverlapsKeepTheirOrder)
+{
+    TestPadHost& host = PadTestHost();
+    Canvas canvas;
+    ASSERT_HRESULT_SUCCEEDED(corvane::test::MakeCanvas(host.device.Get(), 64, 48, true, canvas));
+    host.Clear(canvas, 0xFF000000u);
+    uint32_t draws = 0;
+    {
+        D3D11Pad pad(&host, nullptr, TargetOf(canvas));
+        const uint32_t before = D3D11Pad::DrawCount();
+        pad.SelectPen(tools.pen.get());
+        pad.SelectBrush(tools.brush.get());
+        pad.DrawRectangle(2, 2, 20, 20);    // fill, then its outline
+        pad.DrawRectangle(40, 2, 60, 20);   // far from both: joins the two runs
+        pad.SelectPen(nullptr);
+        pad.DrawRectangle(10, 10, 30, 30);  // over the first outline: a run of its own
+        pad.Flush();
+        draws = D3D11Pad::DrawCount() - before;
+    }
+    EXPECT_EQ(draws, 3u);
+    const std::vector<uint32_t> pixels = host.Read(canvas);
+    const auto at = [&](int x, int y) { return pixels[size_t(y) * 64 + size_t(x)] & 0xFFFFFFu; };
+    EXPECT_EQ(at(3, 10), kRedRgb) << "the first outline";
+    EXPECT_EQ(at(20, 15), kGreenRgb) << "the later fill covers the outline it overlaps";
+    EXPECT_EQ(at(41, 10), kRedRgb) << "the far rectangle's outline";
+    EXPECT_EQ(at(50, 10), kGreenRgb) << "and its fill under it";
 }
 
 TEST_F(D3D11PadTest, CountsOutOfRangeDrawNothingOrTheOutlineOnly)
@@ -255,7 +332,7 @@ TEST_F(D3D11PadTest, DottedPensLeaveGaps)
     const auto draw = [&](vdx::Pen* pen) {
         return DrawWithD3D11Pad([=](vdx::Sketchpad& p) {
             p.SelectPen(pen);
-            p.DrawLine(0, 4, 48, 4);  // row 4, from column 1
+            p.DrawLine(0, 4, 48, 4);  // row 5, from column 1
             p.DrawEllipse(4, 10, 44, 46);
         });
     };
@@ -263,9 +340,9 @@ TEST_F(D3D11PadTest, DottedPensLeaveGaps)
     const Picture dotted = draw(tools.dottedPen.get());
     int solidRow = 0, dottedRow = 0, gaps = 0;
     for (int x = 1; x < 48; ++x) {
-        solidRow += solid.Drawn(x, 4);
-        dottedRow += dotted.Drawn(x, 4);
-        gaps += dotted.Drawn(x - 1, 4) && !dotted.Drawn(x, 4);
+        solidRow += solid.Drawn(x, 5);
+        dottedRow += dotted.Drawn(x, 5);
+        gaps += dotted.Drawn(x - 1, 5) && !dotted.Drawn(x, 5);
     }
     EXPECT_EQ(solidRow, 47);
     EXPECT_NEAR(dottedRow, 24, 3);
@@ -287,12 +364,12 @@ TEST_F(D3D11PadTest, InvisiblePenDrawsNoLineAndLeavesTheCursor)
         pad.SelectPen(nullptr);
         pad.DrawLineTo(30, 40);
         pad.SelectPen(tools.pen.get());
-        pad.DrawLineTo(30, 0);  // from the cursor, still (1, 1): along row 0
+        pad.DrawLineTo(30, 0);  // from the cursor, still (1, 1): along row 1
     });
     int x0, y0, x1, y1;
     ASSERT_TRUE(p.Bounds(x0, y0, x1, y1)) << p.Art();
-    EXPECT_EQ(y0, 0);
-    EXPECT_EQ(y1, 0);
+    EXPECT_EQ(y0, 1);
+    EXPECT_EQ(y1, 1);
     EXPECT_EQ(x0, 1);
     EXPECT_EQ(x1, 30);
 }

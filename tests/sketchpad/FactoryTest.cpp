@@ -120,8 +120,9 @@ TEST_F(FactoryTest, BothPadsDrawOnTheLayerAndOnSurfaces)
         int mode;
         SURFHANDLE surface;
         Kind kind;
-    } cases[] = {{1, nullptr, Kind::Gpu}, {0, nullptr, Kind::Gdi}, {2, kSurface, Kind::Gpu},
-                 {1, kSurface, Kind::Gdi}};
+        uint32_t row;  // 6 plus the pad's first origin: (1, 1) on the GPU, (0, 0) in GDI
+    } cases[] = {{1, nullptr, Kind::Gpu, 7}, {0, nullptr, Kind::Gdi, 6},
+                 {2, kSurface, Kind::Gpu, 7}, {1, kSurface, Kind::Gdi, 6}};
     for (const auto& c : cases) {
         host.items.sketchpadMode = c.mode;
         host.hud = kHud;
@@ -135,7 +136,8 @@ TEST_F(FactoryTest, BothPadsDrawOnTheLayerAndOnSurfaces)
         CloseSketchpad(host, pad);
         const std::vector<uint32_t> pixels = host.Read(canvas);
         int red = 0;
-        for (uint32_t x = 0; x < canvas.width; ++x) red += (pixels[6 * canvas.width + x] & 0xFFFFFFu) == 0xFF0000u;
+        for (uint32_t x = 0; x < canvas.width; ++x)
+            red += (pixels[c.row * canvas.width + x] & 0xFFFFFFu) == 0xFF0000u;
         EXPECT_EQ(red, 18) << "mode " << c.mode << (c.surface ? " surface" : " layer");
     }
     DropPen(pen);

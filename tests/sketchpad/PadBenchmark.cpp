@@ -1,7 +1,9 @@
 // sketchpad_benchmark: draws a full MFD page (40 lines of text, 200 line segments, a filled
-// box and an ellipse) a few hundred times with each sketchpad on a 256 x 256 surface and
-// prints the time per page. A measurement to read, not a test: it checks nothing.
+// box and an ellipse) in series of pages with each sketchpad on a 256 x 256 surface and
+// reports the GPU pad's time per page against the GDI pad's, medians of the series (the
+// device finishes each series before its clock stops). A measurement, not a test.
 #include "PadFixture.h"
+#include "tests/support/BenchReport.h"
 
 #include "sketchpad/D3D11Pad.h"
 #include "sketchpad/D3D11Text.h"
@@ -12,30 +14,38 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
-constexpr int kPages = 300;
+constexpr int kSeries = 5;
+constexpr int kPages = 60;  // a series
 constexpr uint32_t kSize = 256;
 
-void DrawPage(vdx::Sketchpad& pad, vdx::Font* font, vdx::Pen* pen, vdx::Brush* brush, int page)
+// What a page holds: all of it, or one part, so that the figures show where the time goes.
+enum Parts { kText = 1, kSegments = 2, kShapes = 4, kWholePage = 7 };
+
+void DrawPage(vdx::Sketchpad& pad, vdx::Font* font, vdx::Pen* pen, vdx::Brush* brush, int page,
+              int parts)
 {
     pad.SelectFont(font);
     pad.SetTextColour(0x0000FF00u);
     char line[64];
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 40 && (parts & kText); ++i) {
         const int n = std::snprintf(line, sizeof(line), "ALT %6d.%d km  VEL %5d m/s", page * 7 + i,
                                     i % 10, 7000 + i * 3);
         pad.PrintText(4, 2 + i * 6, line, n);
     }
     pad.SelectPen(pen);
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 200 && (parts & kSegments); ++i) {
         const int x = (i * 37 + page) % 250;
         pad.DrawLine(x, (i * 13) % 250, (x + 40) % 256, (i * 29 + page) % 256);
     }
     pad.SelectBrush(brush);
-    pad.DrawRectangle(200, 200, 250, 250);
-    pad.DrawEllipse(150, 150, 220, 190);
+    if (parts & kShapes) {
+        pad.DrawRectangle(200, 200, 250, 250);
+        pad.DrawEllipse(150, 150, 220, 190);
+    }
     pad.SelectBrush(nullptr);
     pad.SelectPen(nullptr);
     pad.SelectFont(nullptr);
@@ -76,34 +86,54 @@ int main()
 
     const struct {
         const char* name;
-        std::function<void(int)> page;
+        std::function<void(int, int)> page;
     } pads[] = {
-        {"D3D11Pad", [&](int page) {
+        {"D3D11Pad", [&](int page, int parts) {
              D3D11Pad pad(&host, nullptr, TargetOf(canvas));
-             DrawPage(pad, font, pen, brush, page);
+             DrawPage(pad, font, pen, brush, page, parts);
          }},
-        {"GDIPad", [&](int page) {
+        {"GDIPad", [&](int page, int parts) {
              ID3D11RenderTargetView* none = nullptr;
              host.context->OMSetRenderTargets(1, &none, nullptr);
              HDC dc = nullptr;
              if (FAILED(canvas.gdi->GetDC(FALSE, &dc))) return;
              {
                  GDIPad pad(nullptr, dc);
-                 DrawPage(pad, font, pen, brush, page);
+                 DrawPage(pad, font, pen, brush, page, parts);
              }
              canvas.gdi->ReleaseDC(nullptr);
          }},
     };
-    for (const auto& p : pads) {
-        p.page(0);  // warm up: first-use costs stay out of the figure
-        Finish(host);
-        LARGE_INTEGER start, end;
-        QueryPerformanceCounter(&start);
-        for (int i = 0; i < kPages; ++i) p.page(i);
-        Finish(host);
-        QueryPerformanceCounter(&end);
-        std::printf("%-8s %d pages of 40 text lines and 200 segments: %.3f ms per page\n", p.name,
-                    kPages, 1000.0 * Seconds(start, end) / kPages);
+    const struct {
+        const char* figure;
+        const char* reference;
+        int parts;
+    } pages[] = {
+        {"GPU pad page (40 text lines, 200 segments, a box, an ellipse)", "GDI pad page",
+         kWholePage},
+        {"GPU pad, the page's 40 text lines", "GDI pad, the same", kText},
+        {"GPU pad, the page's 200 segments", "GDI pad, the same", kSegments},
+        {"GPU pad, an empty page (opening and closing the pad)", "GDI pad, the same", 0},
+    };
+    for (const auto& page : pages) {
+        double perPage[2] = {};
+        for (size_t k = 0; k < 2; ++k) {
+            const auto& p = pads[k];
+            p.page(0, page.parts);  // warm up: first-use costs stay out of the figure
+            Finish(host);
+            std::vector<double> series;
+            for (int run = 0; run < kSeries; ++run) {
+                LARGE_INTEGER start, end;
+                QueryPerformanceCounter(&start);
+                for (int i = 0; i < kPages; ++i) p.page(run * kPages + i, page.parts);
+                Finish(host);
+                QueryPerformanceCounter(&end);
+                series.push_back(1000.0 * Seconds(start, end) / kPages);
+            }
+            perPage[k] = corvane::bench::Median(series);
+        }
+        corvane::bench::ReportFigure("sketchpad page", page.figure, perPage[0], page.reference,
+                                     perPage[1], "ms/page");
     }
     DropFont(font);
     DropPen(pen);

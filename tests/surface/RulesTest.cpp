@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 
 namespace {
@@ -206,6 +207,34 @@ TEST(SurfaceSettingsOfItems, MipLevelsMapsAndMfds)
     EXPECT_EQ(defaults.mfdFilter, 1);
     EXPECT_FLOAT_EQ(defaults.mfdTransparency, 0.9f);
     EXPECT_FLOAT_EQ(defaults.bumpAmplitude, 4.0f);
+}
+
+// Items stored as read: the settings take them within their meaning, the items stay as read.
+TEST(SurfaceSettingsOfItems, AsReadItemsAreClampedWhereTheyAreUsed)
+{
+    struct Case {
+        int transparency, filter, bumpSwitch;
+        float alpha;
+        int sampler;
+        bool bumps;
+    };
+    const Case cases[] = {
+        {INT32_MIN, 77, -1, 0.0f, 1, true},  {-7, -3, 2, 0.0f, 0, true},
+        {0, 0, 0, 0.0f, 0, false},           {100, 1, 1, 1.0f, 1, true},
+        {250, INT32_MAX, INT32_MIN, 1.0f, 1, true}, {45, 1, 0, 0.45f, 1, false},
+    };
+    for (const Case& c : cases) {
+        ConfigItems items;
+        items.mfdTransparency = c.transparency;
+        items.mfdFilter = c.filter;
+        items.meshBumpMaps = c.bumpSwitch;
+        const SurfaceSettings s = SurfaceSettingsOf(items);
+        EXPECT_FLOAT_EQ(s.mfdTransparency, c.alpha) << c.transparency;
+        EXPECT_EQ(s.mfdFilter, c.sampler) << c.filter;
+        EXPECT_EQ(s.bumpMaps, c.bumps) << c.bumpSwitch;
+        EXPECT_EQ(items.mfdTransparency, c.transparency);
+        EXPECT_EQ(items.mfdFilter, c.filter);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+// frame_benchmark: what a frame of the demo costs, against the empty frame. Per-frame cost is
+// the difference of whole runs of kLongRun and kShortRun frames divided by their difference,
+// so that process start-up, device creation and the first draws cancel out; each figure is
+// the median of 3 such series, the empty frame (empty_frame.exe, clear and present at
+// the host's 1280 x 720) measured in every series beside the host's runs.
+// "frame_benchmark [SERIES [WORD]]": another number of series, and only the figures whose name
+// holds WORD (for a quicker look at one of them).
+#include "tests/support/BenchReport.h"
+#include "tests/support/HostRun.h"
+#include "tests/support/ScenarioEdits.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using corvane::bench::Median;
+using corvane::bench::ReportFigure;
+using namespace corvane::test;
+
+constexpr int kDefaultSeries = 3;
+constexpr int kLongRun = 1100;
+constexpr int kShortRun = 100;
+
+double Now()
+{
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+// Milliseconds of one whole run of empty_frame.exe (beside this program); negative on failure.
+double EmptyFrameRun(int frames)
+{
+    std::string command = WorkDir() + "\\empty_frame.exe 1280 720 " + std::to_string(frames);
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    const double start = Now();
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return -1;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    const double took = Now() - start;
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code == 0 ? took : -1;
+}
+
+// Milliseconds of one whole host run of the scenario text; negative on failure.
+double HostRun(const std::string& json, int frames)
+{
+    HostRunOptions options;
+    options.name = "frame_benchmark";
+    options.client = "Corvane";
+    options.frames = frames;
+    options.hostTimeoutSeconds = 600;
+    options.killAfterMs = 900000;
+    const double start = Now();
+    const HostRunResult run = RunHostScenarioText(json, options);
+    const double took = Now() - start;
+    return run.started && !run.timedOut && run.exitCode == 0 ? took : -1;
+}
+
+bool Replace(std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    return true;
+}
+
+struct Variant {
+    const char* figure;
+    std::string json;
+    std::vector<double> perFrame;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int seriesCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultSeries;
+    const std::string only = argc > 2 ? argv[2] : "";
+    std::ifstream in(RuntimeDir() + "\\scenarios\\demo.json", std::ios::binary);
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string demo = read.str();
+    // No screenshots: a frame of the benchmark is a frame as the user sees it.
+    std::vector<Variant> variants = {
+        {"demo, default sketchpad mode (HUD on the GPU pad, MFDs on GDI pads)", demo, {}},
+        {"demo, sketchpad mode 2 (every pad on the GPU)", demo, {}},
+        {"demo without the overlay (the 3D scene only)", demo, {}},
+    };
+    bool made = SetConfigItem(variants[1].json, "Sketchpad mode", 2) &&
+                Replace(variants[2].json,
+                        "\"overlay\": {\"panel\": true, \"mfds\": true, \"hud\": true}",
+                        "\"overlay\": {\"panel\": false, \"mfds\": false, \"hud\": false}");
+    for (Variant& v : variants) made = made && RemoveMember(v.json, "screenshots");
+    if (!made) {
+        std::printf("frame_benchmark: the demo scenario is not the one it knows\n");
+        return 1;
+    }
+    std::erase_if(variants, [&](const Variant& v) {
+        return std::string(v.figure).find(only) == std::string::npos;
+    });
+
+    std::vector<double> empty;
+    for (int series = 0; series < seriesCount; ++series) {
+        const double emptyLong = EmptyFrameRun(kLongRun), emptyShort = EmptyFrameRun(kShortRun);
+        if (emptyLong < 0 || emptyShort < 0) {
+            std::printf("frame_benchmark: empty_frame.exe failed\n");
+            return 1;
+        }
+        empty.push_back((emptyLong - emptyShort) / (kLongRun - kShortRun));
+        for (Variant& v : variants) {
+            const double runLong = HostRun(v.json, kLongRun), runShort = HostRun(v.json, kShortRun);
+            if (runLong < 0 || runShort < 0) {
+                std::printf("frame_benchmark: the host run failed (%s)\n", v.figure);
+                return 1;
+            }
+            v.perFrame.push_back((runLong - runShort) / (kLongRun - kShortRun));
+        }
+        std::printf("series %d: empty frame %.3f ms", series + 1, empty.back());
+        for (const Variant& v : variants) std::printf(", %.3f ms", v.perFrame.back());
+        std::printf("\n");
+    }
+    for (const Variant& v : variants) {
+        ReportFigure("demo frame", v.figure, Median(v.perFrame), "empty frame 1280 x 720",
+                     Median(empty), "ms/frame");
+    }
+    return 0;
+}
