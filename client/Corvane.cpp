@@ -276,6 +276,32 @@ void Corvane::NotifyVesselDeleted(OBJHANDLE vessel)
     if (Scene* scene = CurrentScene()) scene->RemoveVessel(vessel);
 }
 
+// The host names a visual by the handle it was given; one that is no vessel visual of the
+// scene (stale after its vessel went, or foreign) is never used, in either thread mode.
+int Corvane::ForwardVisualEvent(VISHANDLE visual, int event, int context)
+{
+    Scene* scene = CurrentScene();
+    if (!scene) return 0;
+    const bool locked = services->TwoThreaded();
+    if (locked) services->EnterSceneLock();
+    int answer = 0;
+    try {
+        if (VesselVisual* v = scene->FindVisual(visual)) answer = v->HandleEvent(event, context);
+    } catch (const std::bad_alloc&) {
+        vdxWriteLog("Corvane: out of memory, a visual event is refused");
+        answer = 0;
+    }
+    if (locked) services->LeaveSceneLock();
+    return answer;
+}
+
+DEVMESHHANDLE Corvane::LookupVisualMesh(VISHANDLE visual, int index)
+{
+    Scene* scene = CurrentScene();
+    VesselVisual* v = scene ? scene->FindVisual(visual) : nullptr;
+    return v ? v->GetMesh(index) : nullptr;
+}
+
 void Corvane::DrawPanelMesh(SURFHANDLE* surfaces, MESHHANDLE mesh, const MATRIX3& transform,
                             bool transparent)
 {

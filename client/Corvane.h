@@ -36,6 +36,8 @@ public:
     int ChangeMeshMaterial(DEVMESHHANDLE mesh, unsigned materialIndex,
                            const MATERIAL* material) override;
     bool ChangeMeshProperty(DEVMESHHANDLE mesh, unsigned property, unsigned value) override;
+    int ForwardVisualEvent(VISHANDLE visual, int event, int context) override;
+    DEVMESHHANDLE LookupVisualMesh(VISHANDLE visual, int index) override;
     int ApplyMeshGroupEdit(DEVMESHHANDLE mesh, int group, GROUPEDITSPEC* edit) override;
     void NotePopupsChanged() override;
     int clbkQueryA(int argument) override;

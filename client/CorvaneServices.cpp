@@ -115,6 +115,38 @@ unsigned CorvaneServices::ConstellationLines(unsigned maxCount, ConstellationLin
         maxCount, reinterpret_cast<vdx::GraphicsClient::ConstRec*>(lines));
 }
 
+void CorvaneServices::RegisterVisual(OBJHANDLE object, const void* visual)
+{
+    client.RegisterVisObject(object, static_cast<VISHANDLE>(const_cast<void*>(visual)));
+}
+
+namespace {
+
+// The host's pair, or {-1, 0} when it gives none.
+SURFHANDLE DisplayOf(SURFHANDLE surface, const VCDISPLAYSPEC* given, VCDISPLAYSPEC& spec)
+{
+    spec = given ? *given : VCDISPLAYSPEC{-1, 0};
+    return given ? surface : nullptr;
+}
+
+}  // namespace
+
+SURFHANDLE CorvaneServices::CockpitHud(VCDISPLAYSPEC& spec)
+{
+    const VCDISPLAYSPEC* given = nullptr;
+    const SURFHANDLE surface = client.GetVCHUDSurface(&given);
+    return DisplayOf(surface, given, spec);
+}
+
+SURFHANDLE CorvaneServices::CockpitMfd(int index, VCDISPLAYSPEC& spec)
+{
+    const VCDISPLAYSPEC* given = nullptr;
+    const SURFHANDLE surface = client.GetVCMFDSurface(index, &given);
+    return DisplayOf(surface, given, spec);
+}
+
+bool CorvaneServices::BoundingBoxesShown() { return gShowBoundingBoxes; }
+
 unsigned CorvaneServices::BaseTiles(OBJHANDLE base, const SurftileSpec** tiles)
 {
     if (tiles == nullptr) return 0;

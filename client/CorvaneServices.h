@@ -37,6 +37,10 @@ public:
     bool TexturePath(const char* name, std::string& path) override;
     bool ObjectParam(OBJHANDLE object, int number, void* value) override;
     unsigned ConstellationLines(unsigned maxCount, ConstellationLine* lines) override;
+    void RegisterVisual(OBJHANDLE object, const void* visual) override;
+    SURFHANDLE CockpitHud(VCDISPLAYSPEC& spec) override;
+    SURFHANDLE CockpitMfd(int index, VCDISPLAYSPEC& spec) override;
+    bool BoundingBoxesShown() override;
     unsigned BaseTiles(OBJHANDLE base, const SurftileSpec** tiles) override;
     void BaseStructures(OBJHANDLE base, MESHHANDLE** before, unsigned* beforeCount,
                         MESHHANDLE** after, unsigned* afterCount) override;

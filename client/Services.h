@@ -1,8 +1,9 @@
 // Services.h: what the subsystems take from the client, in one interface: the device and its
 // immediate context, the shared state objects, shader compilation by the client's convention,
 // the render window's targets and its 2D layer, the stored configuration items and the host's
-// numbered parameters, MFD surfaces, texture paths, constellation lines and the geometry of
-// surface bases, the host's log and the loading screen, and the thread mode with its SceneLock.
+// numbered parameters, MFD surfaces, texture paths, constellation lines, the geometry of surface
+// bases, the visuals the host names and its cockpit displays, the host's log and the loading
+// screen, and the thread mode with its SceneLock.
 //
 // Corvane.dll implements it once over its own objects (CorvaneServices); the tests implement it
 // over a device made in the test. A subsystem keeps the reference it was given and reaches the
@@ -79,6 +80,24 @@ public:
     // The host's constellation lines: it writes at most maxCount records and answers how
     // many it wrote (an answer the caller must not trust beyond maxCount).
     virtual unsigned ConstellationLines(unsigned maxCount, ConstellationLine* lines) = 0;
+    // Tells the host which visual draws a host object (vessels), so that its visual events
+    // and mesh look-ups name it.
+    virtual void RegisterVisual(OBJHANDLE, const void*) {}
+    // The focus vessel's virtual-cockpit displays as the host gives them this frame: the HUD
+    // and MFD i (0 .. 9), each with its {mesh index, group} pair ({-1, 0} when there is no
+    // such display) and its surface (none without one).
+    virtual SURFHANDLE CockpitHud(VCDISPLAYSPEC& spec)
+    {
+        spec = {-1, 0};
+        return nullptr;
+    }
+    virtual SURFHANDLE CockpitMfd(int, VCDISPLAYSPEC& spec)
+    {
+        spec = {-1, 0};
+        return nullptr;
+    }
+    // The bounding boxes of vessels are shown (F11 in the render window).
+    virtual bool BoundingBoxesShown() { return false; }
     // A surface base's ground tiles: the count, and through tiles the host's records (which
     // live as long as the base). No tiles where the host has none.
     virtual unsigned BaseTiles(OBJHANDLE base, const SurftileSpec** tiles)

@@ -6,17 +6,23 @@
 #include "celestial/vStar.h"
 #include "client/Services.h"
 #include "mesh/MeshEffects.h"
+#include "mesh/MeshTemplateStore.h"
+#include "mesh/PlanetMesh.h"
+#include "mesh/VesselEffects.h"
+#include "mesh/vVessel.h"
 #include "planet/CloudManager.h"
 #include "planet/HorizonHaze.h"
 #include "planet/PlanetaryRing.h"
 #include "planet/TileManager.h"
 #include "planet/vPlanet.h"
 #include "scene/BillBoardEffect.h"
+#include "scene/Scene.h"
 #include "sdk/VandrelAPI.h"
 #include "sketchpad/D3D11Pad.h"
 #include "sketchpad/D3D11Text.h"
 #include "sketchpad/PadEffect.h"
 #include "sketchpad/TextEffect.h"
+#include "surface/TextureManager.h"
 
 VisualClasses::VisualClasses(Services& services) : services(services) {}
 
@@ -58,6 +64,13 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
     const HRESULT sun = CreateBillBoardEffect(services, textures, *billBoard);
     gBillBoard = billBoard.get();
 
+    // After the Sun's billboard program, which the flames and beacons take.
+    vesselEffects = std::make_unique<VesselEffects>();
+    const HRESULT vessels = CreateVesselEffects(services, textures, *meshEffects, billBoard.get(),
+                                                celSphere.get(), *vesselEffects);
+    gVesselEffects = vesselEffects.get();
+    if (FAILED(vessels)) services.WriteLog("Corvane: a vessel effect could not be made");
+
     // The planet effects and the patch templates of levels 1 to 14.
     tileGlobals = std::make_unique<TileGlobals>();
     const HRESULT tiles = TileManager::GlobalInit(services, *tileGlobals);
@@ -81,6 +94,7 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
     if (FAILED(text)) return text;
     if (FAILED(sphere)) return sphere;
     if (FAILED(sun)) return sun;
+    if (FAILED(vessels)) return vessels;
     if (FAILED(tiles)) return tiles;
     if (FAILED(haze)) return haze;
     return FAILED(cloud) ? cloud : ring;
@@ -101,6 +115,11 @@ void VisualClasses::ReleaseEffects(TextureManager& textures)
         gBillBoard = nullptr;
         ReleaseBillBoardEffect(textures, *billBoard);
         billBoard.reset();
+    }
+    if (vesselEffects) {
+        gVesselEffects = nullptr;
+        ReleaseVesselEffects(*vesselEffects);
+        vesselEffects.reset();
     }
     if (tileGlobals) {
         TileManager::GlobalExit(*tileGlobals);
@@ -142,4 +161,38 @@ std::unique_ptr<vObject> VisualClasses::MakeBody(OBJHANDLE body)
 std::unique_ptr<CelestialSky> VisualClasses::MakeCelestialSky()
 {
     return std::make_unique<CelestialPass>(services, celSphere.get());
+}
+
+std::unique_ptr<VesselVisual> VisualClasses::MakeVessel(OBJHANDLE vessel)
+{
+    return std::make_unique<vVessel>(vessel, services, gTextureManager, gMeshTemplates);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Vessel passes
+// ---------------------------------------------------------------------------------------------
+
+bool VisualClasses::SetupVesselPass(VesselPass pass)
+{
+    if (!gScene || !meshEffects || !vesselEffects) return false;
+    switch (pass) {
+    case VesselPass::Meshes:
+    case VesselPass::Shadows: {
+        MeshFrame frame = MeshFrameOf(*gScene, services);
+        if (const PlanetLighting* light = gScene->PlanetLight()) {
+            vesselEffects->planetLight = MeshLightOf(*light);
+            frame.planetLight = &vesselEffects->planetLight;
+        }
+        SetMeshFrame(*meshEffects, frame);
+        if (pass == VesselPass::Meshes) return SetupVesselPipeline(*vesselEffects);
+        if (!meshEffects->shadowVS || !meshEffects->shadowPS || !meshEffects->shadowLayout) {
+            return false;
+        }
+        SetupShadowPipeline(*meshEffects);
+        return true;
+    }
+    case VesselPass::Flames: return SetupFlamePipeline(*vesselEffects);
+    case VesselPass::Beacons: return SetupBeaconPipeline(*vesselEffects);
+    }
+    return false;
 }

@@ -1,10 +1,11 @@
 // VisualClasses.h: every visual class of the client in one place: which visual a host body
-// gets (the star its vStar, planets and moons their vPlanet), the process-wide effects of the
-// visual classes (the mesh effects; the billboard program of the Sun, the dots and the flames;
-// the CelSphere program of the stars and grids; the tile managers' planet effects and patch
-// templates; the clouds', the rings' and the horizon haze's effects; the GPU sketchpad's and
-// the text renderer's effects), made and released in the scene's order, and the sky the scene
-// draws behind everything. A new visual class is added here.
+// gets (the star its vStar, planets and moons their vPlanet) and which a vessel gets (its
+// vVessel), the process-wide effects of the visual classes (the mesh effects; the billboard
+// program of the Sun, the dots and the flames; the CelSphere program of the stars, grids and
+// bounding boxes; the vessel effects; the tile managers' planet effects and patch templates;
+// the clouds', the rings' and the horizon haze's effects; the GPU sketchpad's and the text
+// renderer's effects), made and released in the scene's order, the set-ups of the vessel
+// passes, and the sky the scene draws behind everything. A new visual class is added here.
 //
 // One per render window, owned by the RunObjects; host thread only.
 #pragma once
@@ -26,6 +27,7 @@ struct PadEffect;
 struct RingEffect;
 struct TextEffect;
 struct TileGlobals;
+struct VesselEffects;
 
 class VisualClasses final : public VisualFactory {
 public:
@@ -45,6 +47,10 @@ public:
 
     std::unique_ptr<vObject> MakeBody(OBJHANDLE body) override;
     std::unique_ptr<CelestialSky> MakeCelestialSky() override;
+    std::unique_ptr<VesselVisual> MakeVessel(OBJHANDLE vessel) override;
+    // The vessel and shadow passes take the frame of the current scene (its camera, lights,
+    // cockpit displays and the fog of the planet that lights meshes).
+    bool SetupVesselPass(VesselPass pass) override;
 
 private:
     Services& services;
@@ -58,4 +64,5 @@ private:
     std::unique_ptr<CloudEffect> cloudEffect;
     std::unique_ptr<RingEffect> ringEffect;
     std::unique_ptr<HazeEffect> hazeEffect;
+    std::unique_ptr<VesselEffects> vesselEffects;
 };

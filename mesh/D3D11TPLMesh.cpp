@@ -73,6 +73,8 @@ D3D11TPLMesh* D3D11TPLMesh::FromHandle(const void* handle)
     return static_cast<D3D11TPLMesh*>(const_cast<void*>(handle));
 }
 
+unsigned D3D11TPLMesh::LiveCount() { return unsigned(LiveMeshes().size()); }
+
 void D3D11TPLMesh::LoadExtendedMaps()
 {
     for (std::size_t k = 1; k < slots.size(); ++k) {

@@ -73,6 +73,8 @@ public:
 
     // The live mesh behind a host's device-mesh handle; none for a handle that is not one.
     static D3D11TPLMesh* FromHandle(const void* handle);
+    // Meshes and templates alive in the process (the tests' leak checks).
+    static unsigned LiveCount();
 
 protected:
     // A copy of a template: the same surfaces, no references of its own.

@@ -22,7 +22,6 @@ std::unique_ptr<D3D11Mesh> LoadPlanetMesh(const char* name, TextureManager& text
 
 // The frame as the mesh paths see it, from the scene's render side and its planet light.
 MeshFrame MeshFrameOf(const Scene& scene, Services& services);
-
 // A planet's lighting block as the mesh buffers read it (its fog, sun and atmosphere).
 MeshPlanetLight MeshLightOf(const PlanetLighting& planet);
 

@@ -256,6 +256,8 @@ void vPlanet::Render()
     if (clouds && clouds->above) clouds->manager->RenderClouds(true);
     if (haze) haze->Render(worldRender, 1);
     if (rings) rings->ring->Render(worldRender, rings->resolution, 1);
+    // The vessels throw their shadows onto the ground of the camera's planet.
+    if (gScene && IsCameraPlanet()) gScene->RenderShadows(*this);
 }
 
 void vPlanet::RenderBases()

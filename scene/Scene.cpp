@@ -3,6 +3,7 @@
 
 #include "client/ClientConfig.h"
 #include "scene/CelestialSky.h"
+#include "scene/SceneLights.h"
 #include "scene/VisualFactory.h"
 #include "scene/vObject.h"
 #include "sdk/VandrelAPI.h"
@@ -12,6 +13,13 @@
 #include <algorithm>
 
 Scene* gScene = nullptr;
+
+namespace {
+
+// Vessels too small on screen to be drawn as bodies show as dots up to this distance (m).
+constexpr double kVesselDotRange = 400000.0;
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Construction and destruction
@@ -39,6 +47,7 @@ Scene::~Scene()
     shared.reset();
     celestial.reset();
     bodies.clear();
+    focusVisual = nullptr;
     vessels.clear();
     ReleaseSceneTargets(targets);
 }
@@ -90,10 +99,11 @@ void Scene::BuildVisuals()
         bodies.push_back(std::move(entry));
     }
     vessels.clear();
+    focusVisual = nullptr;
     const int vesselCount = vdxGetVesselCount();
     for (int i = 0; i < vesselCount; ++i) {
         OBJHANDLE vessel = vdxGetVesselByIndex(i);
-        if (vessel) vessels.push_back(VesselEntry{vessel});
+        if (vessel) AddVessel(vessel);
     }
     renderCamera.viewProjection = D3DXMATRIX::Identity();
     renderCamera.position = Double3{0, 0, 0};
@@ -102,7 +112,11 @@ void Scene::BuildVisuals()
 void Scene::AddVessel(OBJHANDLE vessel)
 {
     if (!vessel) return;
-    vessels.push_back(VesselEntry{vessel});
+    VesselEntry entry;
+    entry.object = vessel;
+    entry.visual = visuals.MakeVessel(vessel);
+    if (entry.visual) services.RegisterVisual(vessel, entry.visual.get());
+    vessels.push_back(std::move(entry));
 }
 
 void Scene::RemoveVessel(OBJHANDLE vessel)
@@ -110,8 +124,34 @@ void Scene::RemoveVessel(OBJHANDLE vessel)
     const auto found = std::find_if(vessels.begin(), vessels.end(),
                                     [vessel](const VesselEntry& e) { return e.object == vessel; });
     if (found == vessels.end()) return;
-    *found = vessels.back();
+    // The focus goes with its visual: nothing may draw its cockpit before the next update.
+    if (focusVisual && focusVisual == found->visual.get()) {
+        focusVisual = nullptr;
+        internalView = false;
+        virtualCockpit = false;
+        hudDisplay = CockpitDisplay{};
+        for (CockpitDisplay& display : mfdDisplays) display = CockpitDisplay{};
+    }
+    found->visual.reset();
+    *found = std::move(vessels.back());
     vessels.pop_back();
+}
+
+VesselVisual* Scene::FindVesselVisual(OBJHANDLE vessel) const
+{
+    for (const VesselEntry& e : vessels) {
+        if (e.object == vessel) return e.visual.get();
+    }
+    return nullptr;
+}
+
+VesselVisual* Scene::FindVisual(const void* handle) const
+{
+    if (handle == nullptr) return nullptr;
+    for (const VesselEntry& e : vessels) {
+        if (e.visual.get() == handle) return e.visual.get();
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -127,6 +167,9 @@ void Scene::UpdatePass()
     config.SetRenderSize(config.render.width, config.render.height);
     ReadHostCamera(updateCamera, config.render.aspect);
     UpdateBodies();
+    for (VesselEntry& vessel : vessels) {
+        if (vessel.visual) vessel.visual->Update();
+    }
     // The sky glow is the one of the last frame's render side.
     if (celestial) celestial->Update(updateCamera, config.render.aspect, sky.glow);
     const auto* flags =
@@ -152,10 +195,26 @@ void Scene::UpdateFocus()
     // distance and bounding radius). Without a focus visual: near plane 30, an external view,
     // and no cockpit displays.
     updateCamera.nearPlane = kDefaultNearPlane;
+    focusVisual = nullptr;
     internalView = false;
     virtualCockpit = false;
     hudDisplay = CockpitDisplay{};
     for (CockpitDisplay& display : mfdDisplays) display = CockpitDisplay{};
+    OBJHANDLE focus = vdxGetFocusObject();
+    if (!focus || vdxGetObjectType(focus) != OBJTP_VESSEL) return;
+    focusVisual = FindVesselVisual(focus);
+    if (!focusVisual) return;
+    const float clearance =
+        float(focusVisual->UpdateCameraDistance() - double(focusVisual->BoundingRadius()) - 2.0);
+    updateCamera.nearPlane = NearPlaneForClearance(clearance);
+
+    internalView = vdxCameraInternal();
+    virtualCockpit = internalView && vdxCockpitMode() == COCKPIT_VIRTUAL;
+    if (!virtualCockpit) return;
+    for (int i = 0; i < 10; ++i) {
+        mfdDisplays[i].surface = services.CockpitMfd(i, mfdDisplays[i].spec);
+    }
+    hudDisplay.surface = services.CockpitHud(hudDisplay.spec);
 }
 
 void Scene::SelectLocalLights()
@@ -163,10 +222,22 @@ void Scene::SelectLocalLights()
     if (!localLightsEnabled || !lightCandidates) return;
     localLightCount = 0;
     lightCandidates->Clear();
-    // The candidates are the emitters of the active vessel visuals, offered at their positions
-    // through each visual's render-side world matrix (OfferVesselLights); each kept candidate
-    // then fills record i - 1 with the visual's update-side world matrix (FillLightRecord).
-    // Without vessel visuals no light is selected.
+    // The emitters of the active vessel visuals, offered at their positions through each
+    // visual's render-side world matrix; each kept one fills its record with the visual's
+    // update-side world matrix.
+    for (const VesselEntry& entry : vessels) {
+        const VesselVisual* visual = entry.visual.get();
+        if (!visual || !visual->Active() || !visual->Vessel()) continue;
+        OfferVesselLights(*visual->Vessel(), visual, visual->RenderWorld(), *lightCandidates);
+    }
+    const std::size_t kept = std::min(lightCandidates->Count(), lights.size());
+    for (std::size_t i = 0; i < kept; ++i) {
+        const LightCandidates::Entry& c = (*lightCandidates)[i];
+        const auto* emitter = static_cast<const LightEmitter*>(c.emitter);
+        const auto* visual = static_cast<const VesselVisual*>(c.visual);
+        FillLightRecord(EmitterDataOf(*emitter), visual->UpdateWorld(), lights[i]);
+        localLightCount = unsigned(i + 1);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -188,6 +259,9 @@ void Scene::RenderPass1()
 {
     CopyToRenderSide(updateCamera, config.render.aspect, renderCamera);
     sky = SkyOfRenderCamera(renderCamera);
+    for (VesselEntry& vessel : vessels) {
+        if (vessel.visual) vessel.visual->CommitFrame();
+    }
     streamsLive = notPaused;
 }
 
@@ -246,7 +320,75 @@ void Scene::DrawBodies()
 void Scene::RenderPass3()
 {
     if (!context || !targets.sceneTarget) return;
+    // Far vessels within 400 km are dots.
+    if (vObject::BeginDots(services)) {
+        for (const VesselEntry& entry : vessels) {
+            const VesselVisual* visual = entry.visual.get();
+            if (visual && !visual->Active() && visual->CameraDistance() < kVesselDotRange) {
+                entry.visual->DrawDot();
+            }
+        }
+    }
     BindSceneTarget(true);
+    DrawVessels();
+    if (internalView && virtualCockpit && focusVisual && targets.depthView) {
+        context->ClearDepthStencilView(targets.depthView.Get(),
+                                       D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 0);
+        focusVisual->RenderVirtualCockpit();
+    }
+    // The 2D passes that follow draw with the scene's states.
+    if (shared && shared->depthOff) context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
+}
+
+void Scene::DrawVessels()
+{
+    const bool cockpit = internalView && focusVisual;
+    if (visuals.SetupVesselPass(VesselPass::Meshes)) {
+        for (const VesselEntry& entry : vessels) {
+            VesselVisual* visual = entry.visual.get();
+            if (!visual) continue;
+            if (visual == focusVisual && cockpit) {
+                if (!virtualCockpit) visual->RenderCockpit();
+            } else if (visual->Active()) {
+                visual->Render();
+            }
+        }
+        // The boxes (F11) in the frame the vessel set-up gave, over the meshes' depth.
+        if (services.BoundingBoxesShown()) {
+            for (const VesselEntry& entry : vessels) {
+                if (entry.visual && entry.visual->Active()) entry.visual->RenderBoundingBoxes();
+            }
+        }
+    }
+    if (visuals.SetupVesselPass(VesselPass::Flames)) {
+        for (const VesselEntry& entry : vessels) {
+            VesselVisual* visual = entry.visual.get();
+            if (!visual || !visual->Active()) continue;
+            visual->RenderExhaust();
+            if (!(visual == focusVisual && cockpit)) visual->RenderReentry();
+        }
+    }
+    if (visuals.SetupVesselPass(VesselPass::Beacons)) {
+        for (const VesselEntry& entry : vessels) {
+            if (entry.visual && entry.visual->Active()) entry.visual->RenderBeacons();
+        }
+    }
+}
+
+void Scene::RenderShadows(const vObject& planet)
+{
+    if (!context || !targets.sceneTarget || vessels.empty()) return;
+    BindSceneTarget(true);
+    if (visuals.SetupVesselPass(VesselPass::Shadows)) {
+        for (const VesselEntry& entry : vessels) {
+            if (entry.visual && entry.visual->Active()) entry.visual->RenderShadows(planet);
+        }
+    }
+    if (shared) {
+        if (shared->depthOff) context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
+        const float factor[4] = {1, 1, 1, 1};
+        context->OMSetBlendState(shared->blendOff.Get(), factor, 0xFFFFFFFF);
+    }
 }
 
 void Scene::Present()

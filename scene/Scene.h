@@ -3,7 +3,8 @@
 // lighting state, and the per-frame passes. Made with the render window, deleted with it.
 //
 // Threads: the update pass and the registry changes run on the host's thread; the render
-// passes run there too while frames are drawn single-threaded.
+// passes run there too while frames are drawn single-threaded. A vessel's visual goes with its
+// registry entry, and no pointer to it outlives the entry (the focus is cleared with it).
 #pragma once
 
 #include "client/SceneTargets.h"
@@ -14,6 +15,7 @@
 #include "scene/DrawList.h"
 #include "scene/LocalLights.h"
 #include "scene/PlanetLighting.h"
+#include "scene/VesselVisual.h"
 #include "sdk/VandrelTypes.h"
 
 #include <memory>
@@ -38,9 +40,10 @@ public:
         int kind = kBodyPlanet;
         std::unique_ptr<vObject> visual;
     };
-    // A host vessel.
+    // A host vessel and its visual (none when the visual classes could not make one).
     struct VesselEntry {
         OBJHANDLE object = nullptr;
+        std::unique_ptr<VesselVisual> visual;
     };
     // A virtual-cockpit display: mesh and group of the focus vessel, and its surface.
     struct CockpitDisplay {
@@ -62,12 +65,20 @@ public:
     void BuildVisuals();
     void AddVessel(OBJHANDLE vessel);
     void RemoveVessel(OBJHANDLE vessel);
+    // The visual of a host vessel; none when it has none.
+    VesselVisual* FindVesselVisual(OBJHANDLE vessel) const;
+    // The vessel visual behind a handle the host got from RegisterVisual; none for any other
+    // pointer (a stale or foreign handle is never used).
+    VesselVisual* FindVisual(const void* handle) const;
 
     void UpdatePass();
     void RenderPass1();
     void RenderPass2();
     void RenderPass3();
     void Present();
+    // Called by the planet the camera is near once it is drawn: the vessels' ground shadows
+    // on it. The scene's depth-off state and opaque blending are bound again afterwards.
+    void RenderShadows(const vObject& planet);
 
     void DrawPanel(SURFHANDLE* surfaces, MESHHANDLE mesh, const MATRIX3& transform,
                    bool transparent);
@@ -83,6 +94,11 @@ public:
     // The bodies drawn in the last frame, farthest first.
     const std::vector<DrawListEntry>& DrawList() const { return drawList; }
     const std::vector<VesselEntry>& Vessels() const { return vessels; }
+    // The focus vessel's visual (none when the focus is no vessel with a visual), and whether
+    // the camera is in its cockpit, the virtual one in particular.
+    VesselVisual* FocusVisual() const { return focusVisual; }
+    bool InternalView() const { return internalView; }
+    bool VirtualCockpit() const { return virtualCockpit; }
     uint32_t DisplayFlags() const { return displayFlags; }
     // The sky behind everything; none before CreateResources or when the visuals make none.
     CelestialSky* Celestial() const { return celestial.get(); }
@@ -100,6 +116,7 @@ public:
 private:
     void UpdateBodies();
     void DrawBodies();
+    void DrawVessels();
     void UpdateFocus();
     void SelectLocalLights();
     void BindSceneTarget(bool withDepth);
@@ -113,6 +130,7 @@ private:
     std::vector<BodyEntry> bodies;
     std::vector<DrawListEntry> drawList;
     std::vector<VesselEntry> vessels;
+    VesselVisual* focusVisual = nullptr;  // one of the vessels' visuals, borrowed
     bool internalView = false;
     bool virtualCockpit = false;
     bool streamsLive = false;

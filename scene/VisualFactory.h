@@ -1,8 +1,10 @@
 // VisualFactory.h: how the scene gets the visual of a host object without knowing the visual
-// classes. The client implements it with every visual class it has (VisualClasses).
+// classes, and sets up the pipeline of a batch of vessel draws. The client implements it with
+// every visual class it has (VisualClasses).
 #pragma once
 
 #include "scene/CelestialSky.h"
+#include "scene/VesselVisual.h"
 #include "sdk/VandrelTypes.h"
 
 #include <memory>
@@ -19,4 +21,10 @@ public:
     // The background image and celestial sphere of the scene, made once when the scene makes
     // its resources; none draws no sky.
     virtual std::unique_ptr<CelestialSky> MakeCelestialSky() { return nullptr; }
+    // The visual of a host vessel; none when it cannot be made (the vessel is then kept in the
+    // registry and drawn by nothing).
+    virtual std::unique_ptr<VesselVisual> MakeVessel(OBJHANDLE) { return nullptr; }
+    // Binds what a batch of vessel draws of `pass` takes; false (nothing bound) when its
+    // programs are missing, and the batch is then skipped.
+    virtual bool SetupVesselPass(VesselPass) { return false; }
 };

@@ -58,6 +58,10 @@ public:
     const Double3& RenderPosition() const { return positionRender; }
     const Double3& RenderRelative() const { return relativeRender; }
     const D3DXMATRIX& RenderWorld() const { return worldRender; }
+    // The update side, for the scene's update pass (the focus vessel's near plane, the local
+    // lights).
+    double UpdateCameraDistance() const { return cameraDistanceUpdate; }
+    const D3DXMATRIX& UpdateWorld() const { return worldUpdate; }
     // The host's rotation (object to global) as the render side holds it.
     const MATRIX3& RenderRotation() const { return rotationRender; }
     const char* Name() const { return name; }

@@ -227,7 +227,7 @@ struct ANIMATION {
 
 struct EXHAUSTSPEC {
     VECTOR3* lpos;    // position in the vessel frame
-    VECTOR3* ldir;    // direction of the exhaust (from the nozzle outwards)
+    VECTOR3* ldir;    // thrust direction (vessel frame): the flame extends opposite to it
     double* level;    // 0 .. 1; 0 draws nothing
     double lsize;     // length (m)
     double wsize;     // width (m)

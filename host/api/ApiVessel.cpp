@@ -97,7 +97,8 @@ bool VESSEL::GetMeshOffset(unsigned index, VECTOR3& offset) const
 
 MESHHANDLE VESSEL::GetMeshTemplate(unsigned index) const
 {
-    if (index >= state->meshTemplates.size() || !state->spec.meshes[index].keepTemplate)
+    if (index >= state->meshTemplates.size() || index >= state->spec.meshes.size() ||
+        !state->spec.meshes[index].keepTemplate)
         return nullptr;
     return state->meshTemplates[index];
 }
@@ -119,8 +120,9 @@ uint16_t VESSEL::GetMeshVisibilityMode(unsigned index) const
 
 unsigned VESSEL::GetAnimPtr(ANIMATION** animations) const
 {
-    if (animations) *animations = nullptr;
-    return 0;
+    std::vector<ANIMATION>& list = state->animation.animations;
+    if (animations) *animations = list.empty() ? nullptr : list.data();
+    return static_cast<unsigned>(list.size());
 }
 
 unsigned VESSEL::GetExhaustCount() const

@@ -1,6 +1,7 @@
 // CameraReader.cpp: the "camera" section and the timeline's camera events. A camera is placed
 // over a body, beside a vessel or globally, and turned towards a named object, along a global
-// direction or by heading and pitch in the body's local horizon; the keys a reading gives
+// direction, along a direction of its vessel's frame (a cockpit's view) or by heading and pitch
+// in the body's local horizon; the keys a reading gives
 // replace only what they name, so an event changes the camera of its moment. No Windows
 // header.
 #include "host/scenario/SectionReaders.h"
@@ -13,7 +14,8 @@ bool ReadCamera(JsonReader& r, const Json& j, CameraSpec& c, const std::string& 
 {
     if (!r.Keys(j, path,
                 {"body", "lng", "lat", "alt", "vessel", "offset", "position", "target", "direction",
-                 "heading", "pitch", "up", "aperture", "mode", "internal", "cockpit", "proxy"})) {
+                 "along", "heading", "pitch", "up", "aperture", "mode", "internal", "cockpit",
+                 "proxy"})) {
         return false;
     }
     int placements = (j.contains("body") ? 1 : 0) + (j.contains("vessel") ? 1 : 0) +
@@ -25,11 +27,15 @@ bool ReadCamera(JsonReader& r, const Json& j, CameraSpec& c, const std::string& 
         c.position.reset();
     }
     int orientations = (j.contains("target") ? 1 : 0) + (j.contains("direction") ? 1 : 0) +
+                       (j.contains("along") ? 1 : 0) +
                        ((j.contains("heading") || j.contains("pitch")) ? 1 : 0);
-    if (orientations > 1) return r.Fail(path, "give one of target, direction and heading/pitch");
+    if (orientations > 1) {
+        return r.Fail(path, "give one of target, direction, along and heading/pitch");
+    }
     if (orientations == 1) {
         c.target.clear();
         c.direction.reset();
+        c.along.reset();
         c.heading = 0.0;
         c.pitch = 0.0;
     }
@@ -40,7 +46,8 @@ bool ReadCamera(JsonReader& r, const Json& j, CameraSpec& c, const std::string& 
           r.Angle(j, "lat", c.latitude, path) && r.Number(j, "alt", c.altitude, path) &&
           r.String(j, "vessel", c.vessel, path) && r.Vector(j, "offset", c.offset, path) &&
           r.Vector(j, "position", c.position, path) && r.String(j, "target", c.target, path) &&
-          r.Vector(j, "direction", c.direction, path) && r.Angle(j, "heading", c.heading, path) &&
+          r.Vector(j, "direction", c.direction, path) && r.Vector(j, "along", c.along, path) &&
+          r.Angle(j, "heading", c.heading, path) &&
           r.Angle(j, "pitch", c.pitch, path) && r.Vector(j, "up", c.up, path) &&
           r.Angle(j, "aperture", aperture, path) && r.String(j, "mode", mode, path) &&
           r.Bool(j, "internal", c.internal, path) && r.String(j, "cockpit", cockpit, path) &&
@@ -51,6 +58,7 @@ bool ReadCamera(JsonReader& r, const Json& j, CameraSpec& c, const std::string& 
         return r.Fail(path + ".aperture", "expected degrees between 0 and 90");
     }
     c.aperture = aperture;
+    if (c.along && c.vessel.empty()) return r.Fail(path + ".along", "along needs a vessel");
     if (mode == "cockpit")
         c.mode = 0;
     else if (mode == "external")

@@ -128,6 +128,11 @@ bool JsonReader::Vector(const Json& j, const char* key, std::optional<VECTOR3>& 
 {
     auto it = j.find(key);
     if (it == j.end()) return true;
+    // null takes back a value given before (a camera event's kept up, for one).
+    if (it->is_null()) {
+        out.reset();
+        return true;
+    }
     VECTOR3 v = {};
     if (!Vector(*it, v, At(path, key))) return false;
     out = v;

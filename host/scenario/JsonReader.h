@@ -54,6 +54,7 @@ public:
     // [x, y, z] of finite numbers.
     bool Vector(const Json& v, VECTOR3& out, const std::string& path);
     bool Vector(const Json& j, const char* key, VECTOR3& out, const std::string& path);
+    // null gives none.
     bool Vector(const Json& j, const char* key, std::optional<VECTOR3>& out,
                 const std::string& path);
     // [r, g, b] or [r, g, b, a], 0 .. 1 each; alpha 1 when omitted.

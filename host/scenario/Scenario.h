@@ -179,6 +179,30 @@ struct LightSpecS {
     double penumbra = 0.5;  // radians
 };
 
+// One component of a vessel animation: while the animation's state runs through [state0,
+// state1] it moves a mesh of the vessel's list (or its groups) and, through them, its
+// children. The transform is the host's record that the graphics client reads.
+struct AnimationComponentSpec {
+    enum class Kind { None = 0, Rotate = 1, Translate = 2, Scale = 3 };
+    double state0 = 0.0;
+    double state1 = 1.0;
+    Kind kind = Kind::None;
+    int32_t mesh = -1;              // index in the vessel's mesh list; -1 none (any value kept)
+    std::vector<uint32_t> groups;   // empty: the whole mesh
+    VECTOR3 ref = {0, 0, 0};        // rotation and scaling: the reference point (vessel frame)
+    VECTOR3 axis = {0, 1, 0};       // rotation
+    double angle = 0.0;             // rotation, radians at the end of the range
+    VECTOR3 shift = {0, 0, 0};      // translation at the end of the range (m)
+    VECTOR3 scale = {1, 1, 1};      // scaling at the end of the range
+    std::vector<AnimationComponentSpec> children;
+};
+
+struct AnimationSpec {
+    double defaultState = 0.0;
+    double state = 0.0;  // the state at the start; timeline "animation" events change it
+    std::vector<AnimationComponentSpec> components;
+};
+
 struct VesselSpec {
     std::string name;
     std::string className = "Generic";
@@ -201,6 +225,7 @@ struct VesselSpec {
     std::vector<ExhaustSpecS> exhausts;
     std::vector<BeaconSpecS> beacons;
     std::vector<LightSpecS> lights;
+    std::vector<AnimationSpec> animations;
     // Virtual cockpit displays: the mesh (in this vessel's list) and group that show the HUD
     // and MFDs 0 .. 9; a mesh of -1 means no display.
     VCDISPLAYSPEC vcHud = {-1, -1};
@@ -226,6 +251,8 @@ struct CameraSpec {
     // in the local horizon of the body (body placement only).
     std::string target;
     std::optional<VECTOR3> direction;
+    std::optional<VECTOR3> along;  // vessel placement: a direction in the vessel's frame, with
+                                   // the vessel's up as the camera's up (a cockpit's view)
     double heading = 0.0;       // radians from north towards east
     double pitch = 0.0;         // radians above the horizon
     std::optional<VECTOR3> up;  // global; default: the local vertical, else ecliptic north
@@ -321,6 +348,26 @@ struct MeshChangeSpec {
     int value = 0;
 };
 
+// A change of a vessel's own mesh list (the host's side), after which the client is told with
+// the vessel event of the change (ForwardVisualEvent): a mesh added or replaced at an index
+// (event 0), deleted (1; index -1 deletes all), its visibility (2) or its offset (7) changed.
+struct MeshListSpec {
+    enum class Kind { Add, Remove, Visibility, Offset };
+    Kind kind = Kind::Add;
+    std::string vessel;
+    int index = 0;
+    MeshRefSpec mesh;  // Add: the new entry; Visibility and Offset: its new value
+};
+
+// A vessel event as the host forwards it to the client, with any event number and context;
+// `foreign` names a pointer that is no visual of the client instead of the vessel's visual.
+struct VisualEventSpec {
+    std::string vessel;
+    int event = 0;
+    int context = 0;
+    bool foreign = false;
+};
+
 struct TimelineEvent {
     enum class Kind {
         Camera,
@@ -337,6 +384,9 @@ struct TimelineEvent {
         Log,
         PopupsChanged,
         MeshChange,
+        Animation,
+        MeshList,
+        VisualEvent,
     };
     int frame = 0;
     int run = 0;  // 0: every run; else only that run (1-based)
@@ -352,6 +402,11 @@ struct TimelineEvent {
     double value = 0.0;        // Step
     std::vector<ConfigSetting> config;
     MeshChangeSpec meshChange;
+    // Animation: the state of animation `animationIndex` of vessel `text`.
+    int animationIndex = 0;
+    double animationState = 0.0;
+    MeshListSpec meshList;
+    VisualEventSpec visualEvent;
 };
 
 // ---------------------------------------------------------------------------------------------

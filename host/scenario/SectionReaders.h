@@ -62,6 +62,11 @@ bool ReadConfig(JsonReader& r, const Json& j, std::vector<ConfigSetting>& out,
 // Camera keys applied to camera: only the keys given change it.
 bool ReadCamera(JsonReader& r, const Json& j, CameraSpec& camera, const std::string& path);
 bool ReadVessel(JsonReader& r, const Json& j, VesselSpec& vessel, const std::string& path);
+// A vessel's "animations".
+bool ReadAnimations(JsonReader& r, const Json& vessel, std::vector<AnimationSpec>& animations,
+                    const std::string& path);
+// A vessel's mesh entry: {"file", "visibility", "offset", "use"}.
+bool ReadMeshRef(JsonReader& r, const Json& item, MeshRefSpec& mesh, const std::string& path);
 // A surface base of a body, with its tiles and structures.
 bool ReadBase(JsonReader& r, const Json& j, BaseSpec& base, const std::string& path);
 

@@ -1,10 +1,12 @@
 // TimelineReader.cpp: the "timeline" section: events at a frame (and optionally in one run),
 // each with exactly one action: camera changes, vessels created and deleted, keys, pause,
-// step, configuration, screenshots, the end of a run, focus, debug string, log lines, popups
-// and changes of a client's vessel meshes. No Windows header.
+// step, configuration, screenshots, the end of a run, focus, debug string, log lines, popups,
+// changes of a client's vessel meshes, animation states, changes of a vessel's mesh list and
+// raw vessel events. No Windows header.
 #include "host/scenario/SectionReaders.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -120,6 +122,64 @@ bool ReadMeshChange(JsonReader& r, const Json& j, MeshChangeSpec& m, const std::
            r.Integer(prop, "value", m.value, p, 0, 0x7FFFFFFF);
 }
 
+// animation: {"vessel", "animation", "state"}: the host sets the state of one animation.
+bool ReadAnimationEvent(JsonReader& r, const Json& j, TimelineEvent& e, const std::string& at)
+{
+    e.kind = K::Animation;
+    if (!r.Keys(j, at, {"vessel", "animation", "state"}) || !r.String(j, "vessel", e.text, at) ||
+        !r.Integer(j, "animation", e.animationIndex, at, 0, 65535) ||
+        !r.Number(j, "state", e.animationState, at)) {
+        return false;
+    }
+    if (e.text.empty()) return r.Fail(at + ".vessel", "name the vessel");
+    if (!j.contains("state")) return r.Fail(at + ".state", "give the state");
+    return true;
+}
+
+// meshList: {"vessel", "index", and one of "add": {mesh entry}, "remove": true,
+// "visibility": bits, "offset": [x, y, z]}.
+bool ReadMeshListEvent(JsonReader& r, const Json& j, MeshListSpec& m, const std::string& at)
+{
+    using MK = MeshListSpec::Kind;
+    if (!r.Keys(j, at, {"vessel", "index", "add", "remove", "visibility", "offset"}) ||
+        !r.String(j, "vessel", m.vessel, at) || !r.Integer(j, "index", m.index, at, -1, 999)) {
+        return false;
+    }
+    if (m.vessel.empty()) return r.Fail(at + ".vessel", "name the vessel");
+    const int changes = int(j.contains("add")) + int(j.contains("remove")) +
+                        int(j.contains("visibility")) + int(j.contains("offset"));
+    if (changes != 1) return r.Fail(at, "one of add, remove, visibility or offset");
+    if (m.index < 0 && !j.contains("remove")) return r.Fail(at + ".index", "only remove takes -1");
+    if (auto it = j.find("add"); it != j.end()) {
+        m.kind = MK::Add;
+        return ReadMeshRef(r, *it, m.mesh, at + ".add");
+    }
+    if (auto it = j.find("remove"); it != j.end()) {
+        m.kind = MK::Remove;
+        return ReadTrue(r, *it, at + ".remove");
+    }
+    if (j.contains("visibility")) {
+        m.kind = MK::Visibility;
+        int visibility = 0;
+        if (!r.Integer(j, "visibility", visibility, at, 0, 0xFFFF)) return false;
+        m.mesh.visibility = uint16_t(visibility);
+        return true;
+    }
+    m.kind = MK::Offset;
+    return r.Vector(j, "offset", m.mesh.offset, at);
+}
+
+// visualEvent: {"vessel", "event", "context", "foreign"}: any event number and context.
+bool ReadVisualEvent(JsonReader& r, const Json& j, VisualEventSpec& v, const std::string& at)
+{
+    return r.Keys(j, at, {"vessel", "event", "context", "foreign"}) &&
+           r.String(j, "vessel", v.vessel, at) &&
+           r.Integer(j, "event", v.event, at, INT_MIN, INT_MAX) &&
+           r.Integer(j, "context", v.context, at, INT_MIN, INT_MAX) &&
+           r.Bool(j, "foreign", v.foreign, at) &&
+           (!v.vessel.empty() || r.Fail(at + ".vessel", "name the vessel"));
+}
+
 // The one action of an event. camera: the camera the event is checked against (a copy; the
 // event keeps its own keys, applied to the camera of its moment).
 bool ReadAction(JsonReader& r, const Json& j, TimelineEvent& e, CameraSpec camera,
@@ -160,6 +220,20 @@ bool ReadAction(JsonReader& r, const Json& j, TimelineEvent& e, CameraSpec camer
         return r.IsObject(*it, path + ".meshChange") &&
                ReadMeshChange(r, *it, e.meshChange, path + ".meshChange");
     }
+    if (auto it = j.find("animation"); it != j.end()) {
+        return r.IsObject(*it, path + ".animation") &&
+               ReadAnimationEvent(r, *it, e, path + ".animation");
+    }
+    if (auto it = j.find("meshList"); it != j.end()) {
+        e.kind = K::MeshList;
+        return r.IsObject(*it, path + ".meshList") &&
+               ReadMeshListEvent(r, *it, e.meshList, path + ".meshList");
+    }
+    if (auto it = j.find("visualEvent"); it != j.end()) {
+        e.kind = K::VisualEvent;
+        return r.IsObject(*it, path + ".visualEvent") &&
+               ReadVisualEvent(r, *it, e.visualEvent, path + ".visualEvent");
+    }
     if (auto it = j.find("popupsChanged"); it != j.end()) {
         e.kind = K::PopupsChanged;
         return ReadTrue(r, *it, path + ".popupsChanged");
@@ -186,7 +260,7 @@ bool ReadEvent(JsonReader& r, const Json& j, TimelineEvent& e, const CameraSpec&
     if (!r.Keys(j, path,
                 {"frame", "run", "camera", "createVessel", "deleteVessel", "key", "keyDown",
                  "keyUp", "pause", "step", "config", "screenshot", "endRun", "focus", "debugString",
-                 "log", "popupsChanged", "meshChange"})) {
+                 "log", "popupsChanged", "meshChange", "animation", "meshList", "visualEvent"})) {
         return false;
     }
     if (!j.contains("frame")) return r.Fail(path + ".frame", "an event needs a frame");

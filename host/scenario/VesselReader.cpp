@@ -1,7 +1,7 @@
 // VesselReader.cpp: the "vessels" section and the vessel of a createVessel event: placement,
-// attitude and motion, air data, meshes, exhausts, beacons, lights and the virtual cockpit's
-// displays. Angles are degrees in the file and radians in the records; positions and
-// directions of parts are in the vessel frame. No Windows header.
+// attitude and motion, air data, meshes, exhausts, beacons, lights, animations (their own
+// reader) and the virtual cockpit's displays. Angles are degrees in the file and radians in
+// the records; positions and directions of parts are in the vessel frame. No Windows header.
 #include "host/scenario/SectionReaders.h"
 
 #include <cmath>
@@ -93,6 +93,8 @@ bool ReadVesselValues(JsonReader& r, const Json& j, VesselSpec& v, const std::st
 // Parts
 // ---------------------------------------------------------------------------------------------
 
+}  // namespace
+
 // "use": "template" answers the mesh from GetMeshTemplate, "copy" only through copies.
 bool ReadMeshRef(JsonReader& r, const Json& item, MeshRefSpec& m, const std::string& at)
 {
@@ -112,6 +114,8 @@ bool ReadMeshRef(JsonReader& r, const Json& item, MeshRefSpec& m, const std::str
     m.keepTemplate = use == "template";
     return true;
 }
+
+namespace {
 
 // A number, or {"min", "max", "period"} for a level that swings between the two.
 bool ReadLevel(JsonReader& r, const Json& j, const char* key, LevelSpec& level,
@@ -198,12 +202,13 @@ bool ReadVessel(JsonReader& r, const Json& j, VesselSpec& v, const std::string& 
     return r.Keys(j, path,
                   {"name",    "class",    "size",     "mass",    "body",   "lng",  "lat",
                    "alt",     "position", "velocity", "heading", "pitch",  "bank", "airspeed",
-                   "density", "meshes",   "exhausts", "beacons", "lights", "vc"}) &&
+                   "density", "meshes",   "exhausts", "beacons", "lights", "vc",   "animations"}) &&
            ReadVcDisplays(r, j, v, path) && ReadClassName(r, j, v, path) &&
            ReadVesselValues(r, j, v, path) && r.Records(j, "meshes", path, v.meshes, ReadMeshRef) &&
            r.Records(j, "exhausts", path, v.exhausts, ReadExhaust) &&
            r.Records(j, "beacons", path, v.beacons, ReadBeacon) &&
-           r.Records(j, "lights", path, v.lights, ReadLight);
+           r.Records(j, "lights", path, v.lights, ReadLight) &&
+           ReadAnimations(r, j, v.animations, path);
 }
 
 bool ReadVesselsSection(JsonReader& r, const Json& scenario, std::vector<VesselSpec>& vessels)

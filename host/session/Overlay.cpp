@@ -8,6 +8,7 @@
 #include "sdk/VandrelAPI.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,28 +45,45 @@ void Overlay::BeginRun(vdx::GraphicsClient& client, const OverlaySpec& overlay, 
                        int windowHeight, bool vcDisplays)
 {
     spec = overlay;
-    spec.mfds = spec.mfds || vcDisplays;
     width = windowWidth;
     height = windowHeight;
-    if (vcDisplays) vcHud = client.MakeSurface(kVcHudSize, kVcHudSize);
-    if (spec.mfds || spec.panel) {
-        for (int i = 0; i < kMfdCount; ++i) {
-            bool missing = std::find(spec.missingMfds.begin(), spec.missingMfds.end(), i) !=
-                           spec.missingMfds.end();
-            if (spec.mfds && !missing)
-                mfd[i] = client.MakeSurface(unsigned(spec.mfdSize), unsigned(spec.mfdSize));
-        }
-    }
-    if (spec.mfds || spec.hud || vcHud) {
-        font = client.MakeFont(std::max(12, spec.mfdSize / 12), true, "Arial", vdx::FONT_BOLD, 0);
-        hudFont = client.MakeFont(20, false, "Consolas", vdx::FONT_NORMAL, 0);
-        pen = client.MakePen(vdx::PEN_SOLID, 1, kPadGreen);
-        dottedPen = client.MakePen(vdx::PEN_DOTTED, 1, kPadYellow);
-        brush = client.MakeBrush(0x00204020u);
-    }
+    if (vcDisplays) MakeCockpitDisplays(client);
+    MakeMfds(client);
+    if (spec.mfds || spec.hud) MakeTools(client);
     if (spec.panel) MakePanel(client);
     RequestTextures(client);
     if (spec.surfaceCalls) CallSurfaces(client);
+}
+
+void Overlay::MakeMfds(vdx::GraphicsClient& client)
+{
+    if (!spec.mfds) return;
+    for (int i = 0; i < kMfdCount; ++i) {
+        bool missing = std::find(spec.missingMfds.begin(), spec.missingMfds.end(), i) !=
+                       spec.missingMfds.end();
+        if (!missing && !mfd[i])
+            mfd[i] = client.MakeSurface(unsigned(spec.mfdSize), unsigned(spec.mfdSize));
+    }
+}
+
+void Overlay::MakeTools(vdx::GraphicsClient& client)
+{
+    if (font) return;
+    font = client.MakeFont(std::max(12, spec.mfdSize / 12), true, "Arial", vdx::FONT_BOLD, 0);
+    hudFont = client.MakeFont(20, false, "Consolas", vdx::FONT_NORMAL, 0);
+    pen = client.MakePen(vdx::PEN_SOLID, 1, kPadGreen);
+    dottedPen = client.MakePen(vdx::PEN_DOTTED, 1, kPadYellow);
+    brush = client.MakeBrush(0x00204020u);
+}
+
+void Overlay::MakeCockpitDisplays(vdx::GraphicsClient& client)
+{
+    if (vcHud) return;
+    vcHud = client.MakeSurface(kVcHudSize, kVcHudSize);
+    spec.mfds = true;
+    MakeMfds(client);
+    MakeTools(client);
+    hudBrush = client.MakeBrush(kPadGreen);
 }
 
 void Overlay::MakePanel(vdx::GraphicsClient& client)
@@ -126,9 +144,10 @@ void Overlay::EndRun(vdx::GraphicsClient& client)
     client.DropPen(pen);
     client.DropPen(dottedPen);
     client.DropBrush(brush);
+    client.DropBrush(hudBrush);
     font = hudFont = nullptr;
     pen = dottedPen = nullptr;
-    brush = nullptr;
+    brush = hudBrush = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -367,23 +386,35 @@ void Overlay::DrawHud(vdx::GraphicsClient& client, double simTime)
     client.CloseSketchpad(pad);
 }
 
-// The virtual cockpit's HUD: green marks on black, which the client shows on the HUD group.
+int Overlay::VcHudBarRight(double simTime)
+{
+    const double seconds = simTime - 10.0 * std::floor(simTime / 10.0);
+    return kVcHudBarLeft + 40 + static_cast<int>(40.0 * seconds);
+}
+
+// The virtual cockpit's HUD: green marks on black, which the client shows on the HUD group: the
+// time as text along the top, a cross of two bars and four square marks on a ring about the
+// centre, and a bar along the bottom whose length follows the time. Filled shapes, so that
+// they survive the HUD's minification on screen.
 void Overlay::DrawVcHud(vdx::GraphicsClient& client, double simTime)
 {
     client.FillWhole(vcHud, client.ComposeDeviceColour(0, 0, 0));
     vdx::Sketchpad* pad = client.OpenSketchpad(vcHud);
     if (!pad) return;
-    const int c = kVcHudSize / 2;
+    const int c = kVcHudSize / 2, w = kVcHudLine / 2, r = kVcHudRing, m = kVcHudMark / 2;
     pad->SelectFont(hudFont);
     pad->SelectPen(pen);
+    pad->SelectBrush(hudBrush);
     pad->SetTextColour(kPadGreen);
     pad->SetTextAlignment(vdx::Sketchpad::CENTER, vdx::Sketchpad::TOP);
     char text[48];
     int length = std::snprintf(text, sizeof text, "VC HUD  %.1f s", simTime);
     pad->PrintText(c, 24, text, length);
-    pad->DrawLine(c - 40, c, c + 40, c);
-    pad->DrawLine(c, c - 40, c, c + 40);
-    pad->DrawEllipse(c - 100, c - 100, c + 100, c + 100);
+    pad->DrawRectangle(c - 60, c - w, c + 60, c + w);
+    pad->DrawRectangle(c - w, c - 60, c + w, c + 60);
+    const int marks[4][2] = {{c + r, c}, {c - r, c}, {c, c + r}, {c, c - r}};
+    for (const auto& k : marks) pad->DrawRectangle(k[0] - m, k[1] - m, k[0] + m, k[1] + m);
+    pad->DrawRectangle(kVcHudBarLeft, kVcHudBarTop, VcHudBarRight(simTime), kVcHudBarBottom);
     client.CloseSketchpad(pad);
 }
 

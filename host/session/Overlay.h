@@ -23,6 +23,10 @@ public:
     void BeginRun(vdx::GraphicsClient& client, const OverlaySpec& spec, int windowWidth,
                   int windowHeight, bool vcDisplays);
     void EndRun(vdx::GraphicsClient& client);
+    // The virtual cockpit's HUD surface and the MFD surfaces it shows, with the tools they are
+    // drawn with, when the first vessel with cockpit displays appears (at the start of the run
+    // or created during it); nothing when they exist.
+    void MakeCockpitDisplays(vdx::GraphicsClient& client);
 
     // One frame of host 2D drawing (GraphicsClient::Render2DOverlay).
     void Draw(vdx::GraphicsClient& client, uint64_t frame, double simTime);
@@ -30,13 +34,25 @@ public:
     SURFHANDLE MfdSurface(int index) const;  // 0 .. 10, none otherwise
     SURFHANDLE VcHudSurface() const { return vcHud; }
 
+    // The virtual cockpit HUD surface (texels) and what is drawn on it: a cross of bars this
+    // thick and 120 long about the centre, square marks of this size on a ring of this radius
+    // (right, left, below and above the centre), and a bar from (left, top) to
+    // (VcHudBarRight(t), bottom), 40 texels long at time 0 and growing by 40 texels a second
+    // for ten seconds, then starting again.
     static constexpr int kVcHudSize = 512;
+    static constexpr int kVcHudLine = 12;
+    static constexpr int kVcHudRing = 100;
+    static constexpr int kVcHudMark = 24;
+    static constexpr int kVcHudBarLeft = 56, kVcHudBarTop = 420, kVcHudBarBottom = 480;
+    static int VcHudBarRight(double simTime);
 
     static constexpr int kMfdCount = 11;
     static constexpr int kPanelHeight = 256;  // the host's own panel, in panel pixels
 
 private:
     void MakePanel(vdx::GraphicsClient& client);
+    void MakeMfds(vdx::GraphicsClient& client);
+    void MakeTools(vdx::GraphicsClient& client);
     void DrawMfd(vdx::GraphicsClient& client, int index, uint64_t frame);
     void DrawBlits(vdx::GraphicsClient& client);
     void DrawPanel(vdx::GraphicsClient& client);
@@ -63,6 +79,7 @@ private:
     vdx::Pen* pen = nullptr;
     vdx::Pen* dottedPen = nullptr;
     vdx::Brush* brush = nullptr;
+    vdx::Brush* hudBrush = nullptr;  // the virtual cockpit HUD's filled marks
 };
 
 }  // namespace host

@@ -170,6 +170,8 @@ private:
     void ApplyEvent(const TimelineEvent& e, bool& shotHere);
     void PrepareVessel(VdxVesselState& vessel);
     void ChangeClientMesh(const MeshChangeSpec& change);
+    void ChangeMeshList(const MeshListSpec& change);
+    void SendVisualEvent(const VisualEventSpec& event);
     void OpenPopup();
     void ClosePopups();
     bool TakeScreenshot(int frame);
@@ -296,6 +298,7 @@ void Run::ApplyEvent(const TimelineEvent& e, bool& shotHere)
         }
         rt.world.Update(rt.clock.Time(), 0.0);
         PrepareVessel(*v);
+        if (v->spec.HasVcDisplays() && rt.overlay) rt.overlay->MakeCockpitDisplays(*Client());
         Log().Printf("host: vessel %s created", v->name.c_str());
         Client()->NotifyVesselCreated(v);
         break;
@@ -347,7 +350,91 @@ void Run::ApplyEvent(const TimelineEvent& e, bool& shotHere)
         Client()->NotePopupsChanged();
         break;
     case K::MeshChange: ChangeClientMesh(e.meshChange); break;
+    case K::Animation: {
+        auto* v = dynamic_cast<VdxVesselState*>(rt.world.FindByName(e.text));
+        if (!v || !World::SetAnimationState(*v, e.animationIndex, e.animationState)) {
+            Log().Printf("host: frame %d: no animation %d of %s", e.frame, e.animationIndex,
+                         e.text.c_str());
+        } else {
+            Log().Printf("host: animation %d of %s at state %g", e.animationIndex, e.text.c_str(),
+                         e.animationState);
+        }
+        break;
     }
+    case K::MeshList: ChangeMeshList(e.meshList); break;
+    case K::VisualEvent: SendVisualEvent(e.visualEvent); break;
+    }
+}
+
+// A change of the vessel's own mesh list, then the vessel event that tells the client, with
+// its answer logged.
+void Run::ChangeMeshList(const MeshListSpec& m)
+{
+    using MK = MeshListSpec::Kind;
+    HostRuntime& rt = Runtime();
+    auto* v = dynamic_cast<VdxVesselState*>(rt.world.FindByName(m.vessel));
+    if (!v) {
+        Log().Printf("host: mesh list change: no vessel %s", m.vessel.c_str());
+        return;
+    }
+    std::vector<MeshRefSpec>& list = v->spec.meshes;
+    const size_t index = static_cast<size_t>(m.index);
+    int event = 0;
+    const char* what = "";
+    switch (m.kind) {
+    case MK::Add:
+        // New entries between hold no mesh (an empty file name).
+        if (index >= list.size()) {
+            MeshRefSpec none;
+            none.file.clear();
+            list.resize(index + 1, none);
+            v->meshTemplates.resize(index + 1, nullptr);
+        }
+        list[index] = m.mesh;
+        v->meshTemplates[index] = LoadMeshForClient(m.mesh.file);
+        if (v->meshTemplates[index] && m.mesh.keepTemplate && Client())
+            Client()->KeepMeshTemplate(v->meshTemplates[index], nullptr);
+        event = 0;
+        what = "added";
+        break;
+    case MK::Remove:
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (m.index != -1 && i != index) continue;
+            list[i].file.clear();
+            v->meshTemplates[i] = nullptr;
+        }
+        event = 1;
+        what = "removed";
+        break;
+    case MK::Visibility:
+        if (index < list.size()) list[index].visibility = m.mesh.visibility;
+        event = 2;
+        what = "visibility changed";
+        break;
+    case MK::Offset:
+        if (index < list.size()) list[index].offset = m.mesh.offset;
+        event = 7;
+        what = "offset changed";
+        break;
+    }
+    const int answer = Client() ? Client()->ForwardVisualEvent(v->visual, event, m.index) : 0;
+    Log().Printf("host: mesh %d of %s %s: visual event %d answered %d", m.index, m.vessel.c_str(),
+                 what, event, answer);
+}
+
+void Run::SendVisualEvent(const VisualEventSpec& e)
+{
+    HostRuntime& rt = Runtime();
+    VdxObject* v = rt.world.FindByName(e.vessel);
+    if (!v) {
+        Log().Printf("host: visual event: no vessel %s", e.vessel.c_str());
+        return;
+    }
+    // A foreign visual: the host's own vessel record, which is no visual of the client.
+    VISHANDLE visual = e.foreign ? reinterpret_cast<VISHANDLE>(v) : v->visual;
+    const int answer = Client() ? Client()->ForwardVisualEvent(visual, e.event, e.context) : 0;
+    Log().Printf("host: visual event %d context %d of %s%s answered %d", e.event, e.context,
+                 e.vessel.c_str(), e.foreign ? " (foreign visual)" : "", answer);
 }
 
 // A change of a client's vessel mesh through the mesh callbacks, with the client's answer

@@ -1,6 +1,7 @@
 // World.cpp: placing and moving the bodies, bases, vessels and camera. No Windows header.
 #include "host/world/World.h"
 
+#include "host/scenario/SectionReaders.h"
 #include "host/world/HostMath.h"
 
 #include <algorithm>
@@ -141,6 +142,7 @@ VdxVesselState* World::MakeVessel(const VesselSpec& spec, std::string& error)
     }
     for (const LightSpecS& l : spec.lights) v->lights.push_back(VdxLightState{l});
     v->meshTemplates.assign(spec.meshes.size(), nullptr);
+    BuildAnimations(v->spec.animations, v->animation);
     PlaceVessel(*v, 0.0);
     VdxVesselState* result = v.get();
     handles.insert(result);
@@ -163,6 +165,96 @@ bool World::DeleteVessel(VdxVesselState* vessel)
     handles.erase(vessel);
     vessels.erase(it);
     if (focus == vessel) focus = vessels.empty() ? nullptr : vessels.front().get();
+    return true;
+}
+
+namespace {
+
+// A component and its subtree into the records: the component is listed before its children.
+ANIMATIONCOMP* AddComponent(HostAnimations& a, const AnimationComponentSpec& spec,
+                            ANIMATIONCOMP* parent, std::vector<ANIMATIONCOMP*>& list)
+{
+    using Kind = AnimationComponentSpec::Kind;
+    a.groups.push_back(std::make_unique<std::vector<uint32_t>>(spec.groups));
+    const std::vector<uint32_t>& groups = *a.groups.back();
+    const uint32_t* grp = groups.empty() ? nullptr : groups.data();
+    const uint32_t n = static_cast<uint32_t>(groups.size());
+    std::unique_ptr<MGROUP_TRANSFORM> t;
+    switch (spec.kind) {
+    case Kind::Rotate:
+        t = std::make_unique<MGROUP_ROTATE>(spec.mesh, grp, n, spec.ref, spec.axis,
+                                            static_cast<float>(spec.angle));
+        break;
+    case Kind::Translate:
+        t = std::make_unique<MGROUP_TRANSLATE>(spec.mesh, grp, n, spec.shift);
+        break;
+    case Kind::Scale:
+        t = std::make_unique<MGROUP_SCALE>(spec.mesh, grp, n, spec.ref, spec.scale);
+        break;
+    case Kind::None: t = std::make_unique<MGROUP_TRANSFORM>(spec.mesh, grp, n); break;
+    }
+    ANIMATIONCOMP& c = a.components.emplace_back();
+    c = ANIMATIONCOMP{};
+    c.state0 = spec.state0;
+    c.state1 = spec.state1;
+    c.trans = t.get();
+    c.parent = parent;
+    a.transforms.push_back(std::move(t));
+    list.push_back(&c);
+    if (spec.children.empty()) return &c;
+    a.lists.push_back(std::make_unique<std::vector<ANIMATIONCOMP*>>());
+    std::vector<ANIMATIONCOMP*>& children = *a.lists.back();
+    for (const AnimationComponentSpec& child : spec.children) {
+        children.push_back(AddComponent(a, child, &c, list));
+    }
+    c.children = children.data();
+    c.nchildren = static_cast<uint32_t>(children.size());
+    return &c;
+}
+
+}  // namespace
+
+void BuildAnimations(const std::vector<AnimationSpec>& specs, HostAnimations& a)
+{
+    for (const AnimationSpec& spec : specs) {
+        a.lists.push_back(std::make_unique<std::vector<ANIMATIONCOMP*>>());
+        std::vector<ANIMATIONCOMP*>& list = *a.lists.back();
+        for (const AnimationComponentSpec& c : spec.components) AddComponent(a, c, nullptr, list);
+        ANIMATION anim = {};
+        anim.defstate = spec.defaultState;
+        anim.state = spec.state;
+        anim.ncomp = static_cast<uint32_t>(list.size());
+        anim.comp = list.empty() ? nullptr : list.data();
+        a.animations.push_back(anim);
+    }
+}
+
+int FuzzAnimationRecord(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), data ? size : 0);
+    const Json j = ParseJson(text, true);
+    if (j.is_discarded()) return 0;
+    JsonReader r;
+    VesselSpec vessel;
+    if (!ReadVessel(r, j, vessel, "vessels[0]")) return r.error.empty() ? 1 : 0;
+    HostAnimations records;
+    BuildAnimations(vessel.animations, records);
+    for (const ANIMATION& anim : records.animations) {
+        for (uint32_t k = 0; k < anim.ncomp; ++k) {
+            const ANIMATIONCOMP* c = anim.comp[k];
+            if (c == nullptr || c->trans == nullptr) return 1;
+            for (uint32_t i = 0; i < c->nchildren; ++i) {
+                if (c->children[i] == nullptr || c->children[i]->parent != c) return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+bool World::SetAnimationState(VdxVesselState& v, int index, double state)
+{
+    if (index < 0 || static_cast<size_t>(index) >= v.animation.animations.size()) return false;
+    v.animation.animations[static_cast<size_t>(index)].state = state;
     return true;
 }
 
@@ -323,6 +415,9 @@ bool World::UpdateCamera(std::string* error)
         rotation = LookRotation(target->position - position, up);
     } else if (s.direction) {
         rotation = LookRotation(*s.direction, up);
+    } else if (s.along && at) {
+        rotation = LookRotation(Multiply(at->rotation, *s.along),
+                                s.up ? up : Column(at->rotation, 1));
     } else if (at) {
         rotation = LookRotation(at->position - position, up);
     } else {

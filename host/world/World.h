@@ -7,6 +7,7 @@
 #include "host/scenario/Scenario.h"
 #include "sdk/VandrelRecords.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -55,6 +56,30 @@ struct HostBase : VdxObject {
 
 }  // namespace host
 
+namespace host {
+
+// A vessel's animation records as GetAnimPtr hands them out: each animation lists all its
+// components (parents before their children), each component links its children. Made once
+// with the vessel and never resized, so every pointer a client keeps stays valid; the client
+// writes into the children's transforms (their references move with their parents).
+struct HostAnimations {
+    std::vector<std::unique_ptr<MGROUP_TRANSFORM>> transforms;
+    std::vector<std::unique_ptr<std::vector<uint32_t>>> groups;
+    std::deque<ANIMATIONCOMP> components;
+    std::vector<std::unique_ptr<std::vector<ANIMATIONCOMP*>>> lists;
+    std::vector<ANIMATION> animations;
+};
+
+// The records of a vessel's animations as the scenario gives them.
+void BuildAnimations(const std::vector<AnimationSpec>& specs, HostAnimations& animations);
+
+// Fuzzing: a vessel's scenario text (JSON) read, and its animation records built and walked.
+// Answers 0, or 1 when a read vessel's records break what a client relies on (a listed
+// component that is none, a child that does not name its parent).
+int FuzzAnimationRecord(const uint8_t* data, size_t size);
+
+}  // namespace host
+
 // The host's vessel behind a VESSEL. Arrays are sized at creation and never resized, so the
 // pointers handed to a graphics client (levels, beacon vectors) stay valid for its life.
 struct VdxVesselState : VdxObject {
@@ -74,6 +99,7 @@ struct VdxVesselState : VdxObject {
     std::vector<VECTOR3> beaconColour;
     std::vector<BEACONLIGHTSPEC> beacons;
     std::vector<VdxLightState> lights;
+    host::HostAnimations animation;
     // Meshes in the vessel's mesh list: the host's persistent template of each (or none when
     // its file could not be read). Owned by the host's mesh store.
     std::vector<MESHHANDLE> meshTemplates;
@@ -123,6 +149,9 @@ public:
 
     VdxVesselState* Focus() const { return focus; }
     bool SetFocus(const std::string& name);
+
+    // The host's state of animation `index` of the vessel; false for an index out of range.
+    static bool SetAnimationState(VdxVesselState& vessel, int index, double state);
 
     double SimTime() const { return simTime; }
 

@@ -298,6 +298,23 @@ TEST(Scenario, ErrorsNameThePlace)
         {R"({"timeline": [{"frame": 1, "key": "F99"}]})", "timeline[0].key"},
         {R"({"timeline": [{"frame": 1, "camera": {"body": "Pluto"}}]})", "no body \"Pluto\""},
         {R"({"timeline": [{"frame": 1, "run": 2, "log": "x"}]})", "the scenario has 1 run"},
+        {R"({"vessels": [{"name": "A", "animations": [{"components": [{"rotate": {},
+            "translate": {}}]}]}]})",
+         "vessels[0].animations[0].components[0]: at most one of rotate, translate and scale"},
+        {R"({"vessels": [{"name": "A", "animations": [{"components": [{"groups": [-1]}]}]}]})",
+         "vessels[0].animations[0].components[0].groups[0]: expected a group number"},
+        {R"({"vessels": [{"name": "A", "animations": [{"components": [{"range": [0]}]}]}]})",
+         "components[0].range: expected [from, to]"},
+        {R"({"timeline": [{"frame": 1, "animation": {"vessel": "A", "animation": 0}}]})",
+         "timeline[0].animation.state: give the state"},
+        {R"({"timeline": [{"frame": 1, "meshList": {"vessel": "A", "index": -1,
+            "visibility": 1}}]})",
+         "timeline[0].meshList.index: only remove takes -1"},
+        {R"({"timeline": [{"frame": 1, "meshList": {"vessel": "A", "index": 1}}]})",
+         "timeline[0].meshList: one of add, remove, visibility or offset"},
+        {R"({"timeline": [{"frame": 1, "visualEvent": {"event": 0}}]})",
+         "timeline[0].visualEvent.vessel: name the vessel"},
+        {R"({"camera": {"along": [0, 0, 1]}})", "camera.along: along needs a vessel"},
         {R"({"launchDialog": {"event": []}})", "launchDialog: unknown key \"event\""},
         {R"({"launchDialog": {"events": [{"click": 9038, "type": 1031}]}})",
          "launchDialog.events[0]: an event has exactly one action"},
@@ -420,6 +437,97 @@ TEST(World, VesselsHandlesAndRecords)
     c.name = "B";
     EXPECT_EQ(w.CreateVessel(c, error), nullptr);
     EXPECT_NE(error.find("exists already"), std::string::npos);
+}
+
+TEST(World, AnimationRecordsListParentsBeforeChildrenAndKeepTheirPlace)
+{
+    const char* text = R"({"vessels": [{"name": "A", "animations": [
+        {"default": 0.25, "components": [
+            {"range": [0, 0.5], "mesh": 0, "groups": [1, 4294967295],
+             "rotate": {"ref": [1, 0, 0], "axis": [0, 0, 1], "angle": 90},
+             "children": [{"mesh": -7, "translate": {"shift": [0, 2, 0]}},
+                          {"scale": {"ref": [0, 1, 0], "scale": [2, 2, 2]}}]},
+            {"range": [0.5, 1]}]},
+        {"default": 0, "state": 1}]}],
+        "timeline": [{"frame": 2, "animation": {"vessel": "A", "animation": 1, "state": 0.5}},
+                     {"frame": 3, "meshList": {"vessel": "A", "index": 2,
+                                                "add": {"file": "M", "visibility": 4}}},
+                     {"frame": 4, "meshList": {"vessel": "A", "index": -1, "remove": true}},
+                     {"frame": 5, "visualEvent": {"vessel": "A", "event": 3, "foreign": true}}]})";
+    std::string error;
+    auto s = ParseScenario(text, error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->timeline.size(), 4u);
+    EXPECT_EQ(s->timeline[0].kind, TimelineEvent::Kind::Animation);
+    EXPECT_EQ(s->timeline[0].animationIndex, 1);
+    EXPECT_EQ(s->timeline[1].meshList.kind, MeshListSpec::Kind::Add);
+    EXPECT_EQ(s->timeline[1].meshList.mesh.visibility, 4);
+    EXPECT_EQ(s->timeline[2].meshList.index, -1);
+    EXPECT_TRUE(s->timeline[3].visualEvent.foreign);
+
+    World w;
+    ASSERT_TRUE(w.Build(*s, error)) << error;
+    VdxVesselState* a = w.Vessel(0);
+    const std::vector<ANIMATION>& anims = a->animation.animations;
+    ASSERT_EQ(anims.size(), 2u);
+    EXPECT_EQ(anims[0].defstate, 0.25);
+    EXPECT_EQ(anims[0].state, 0.25) << "starts at the default";
+    EXPECT_EQ(anims[1].state, 1.0);
+    EXPECT_EQ(anims[1].ncomp, 0u);
+    EXPECT_EQ(anims[1].comp, nullptr);
+    // Listed: the rotation, its two children, then the second top-level component.
+    ASSERT_EQ(anims[0].ncomp, 4u);
+    const ANIMATIONCOMP* arm = anims[0].comp[0];
+    ASSERT_EQ(arm->trans->Type(), MGROUP_TRANSFORM::ROTATE);
+    const auto* r = static_cast<const MGROUP_ROTATE*>(arm->trans);
+    EXPECT_NEAR(r->angle, 3.14159265f / 2, 1e-6);
+    EXPECT_EQ(r->mesh, 0);
+    ASSERT_EQ(r->ngrp, 2u);
+    EXPECT_EQ(r->grp[1], 4294967295u);
+    ASSERT_EQ(arm->nchildren, 2u);
+    EXPECT_EQ(arm->children[0], anims[0].comp[1]);
+    EXPECT_EQ(arm->children[1], anims[0].comp[2]);
+    EXPECT_EQ(arm->children[0]->parent, arm);
+    EXPECT_EQ(arm->children[0]->trans->mesh, -7) << "kept as the scenario says";
+    EXPECT_EQ(arm->children[1]->trans->Type(), MGROUP_TRANSFORM::SCALE);
+    EXPECT_EQ(anims[0].comp[3]->trans->Type(), MGROUP_TRANSFORM::NULLTRANSFORM);
+    EXPECT_EQ(anims[0].comp[3]->parent, nullptr);
+    EXPECT_EQ(anims[0].comp[3]->state0, 0.5);
+
+    // A state set, and the records still where they were (a client keeps the pointers).
+    const ANIMATION* before = anims.data();
+    EXPECT_TRUE(World::SetAnimationState(*a, 1, 0.5));
+    EXPECT_FALSE(World::SetAnimationState(*a, 2, 0.5));
+    EXPECT_EQ(anims[1].state, 0.5);
+    w.Update(1.0, 1.0);
+    EXPECT_EQ(a->animation.animations.data(), before);
+}
+
+TEST(World, AnimationFuzzEntryTakesShortAndHostileBytes)
+{
+    const std::string good =
+        R"({"name": "A", "animations": [{"default": 0, "components": [{"range": [0, 1],
+            "mesh": 0, "groups": [1], "rotate": {"axis": [0, 1, 0], "angle": 30},
+            "children": [{"translate": {"shift": [1, 0, 0]}}]}]}]})";
+    for (size_t n = 0; n <= good.size(); ++n) {
+        EXPECT_EQ(FuzzAnimationRecord(reinterpret_cast<const uint8_t*>(good.data()), n), 0) << n;
+    }
+    const std::string hostile[] = {
+        R"({"name": "A", "animations": [{"components": [{"range": [1e400, 0]}]}]})",
+        R"({"name": "A", "animations": [{"components": [{"mesh": 99999999999}]}]})",
+        R"({"name": "A", "animations": [{"components": [{"groups": [1.5]}]}]})",
+        R"({"name": "A", "animations": [{"components": [{"children": [{"children": [{"children":
+            [{"children": [{"children": [{"children": [{"children": [{"children": [{"children":
+            [{"children": [{"children": [{"children": [{"children": [{"children": [{"children":
+            [{"children": [{"children": [{"children": [{}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]})",
+        R"({"name": "A", "animations": [{"state": NaN}]})",
+        std::string("\0\0\0", 3),
+    };
+    for (const std::string& h : hostile) {
+        EXPECT_EQ(FuzzAnimationRecord(reinterpret_cast<const uint8_t*>(h.data()), h.size()), 0)
+            << h;
+    }
+    EXPECT_EQ(FuzzAnimationRecord(nullptr, 0), 0);
 }
 
 TEST(SimClock, FixedStepsAndPause)

@@ -320,16 +320,20 @@ TEST(MeshRun, GroupEditScriptAndMeshChangesReachTheClientAsTheHostMakesThem)
         EXPECT_NE(probe.log.find(line), std::string::npos) << line << "\n" << probe.log;
     }
 
-    // Corvane draws no vessels: the host's lookup finds no mesh of it, and each change of a
-    // handle that is no mesh is refused with the callback's own failure value.
+    // Corvane's vessel visual answers the host's look-up with its copy of the mesh: each change
+    // reaches the copy and answers with its own value (a group or material out of range, an
+    // unknown property refused).
     HostRunResult corvane = RunClient("edits-corvane", ScenarioJson(20, members));
     ASSERT_EQ(corvane.exitCode, 0) << corvane.log;
     const char* answers[] = {
-        "(no mesh): ApplyMeshGroupEdit group 2 flags 0x1 answered 1",
-        "(no mesh): ApplyMeshGroupEdit group 2 flags 0x7F8 answered 1",
-        "(no mesh): ChangeMeshTexture slot 1 fix_red.dds answered false",
-        "(no mesh): ChangeMeshMaterial 0 answered 4",
-        "(no mesh): ChangeMeshProperty 1 = 1 answered false",
+        "(its mesh): ApplyMeshGroupEdit group 2 flags 0x1 answered 0",
+        "(its mesh): ApplyMeshGroupEdit group 2 flags 0x7F8 answered 0",
+        "(its mesh): ApplyMeshGroupEdit group 99 flags 0x38 answered 1",
+        "(its mesh): ChangeMeshTexture slot 1 fix_red.dds answered true",
+        "(its mesh): ChangeMeshMaterial 0 answered 0",
+        "(its mesh): ChangeMeshMaterial 99 answered 4",
+        "(its mesh): ChangeMeshProperty 1 = 1 answered true",
+        "(its mesh): ChangeMeshProperty 2 = 1 answered false",
     };
     for (const char* line : answers) {
         EXPECT_NE(corvane.log.find(line), std::string::npos) << line << "\n" << corvane.log;

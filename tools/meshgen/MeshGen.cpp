@@ -13,6 +13,7 @@
 #include "platform/dds/DdsWriter.h"
 #include "platform/dds/ImageCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -376,6 +377,62 @@ bool WriteOtherFixtures(const std::string& meshes)
            structure.Write(meshes + "\\FixtureBlock.obj", "Common.mtl");
 }
 
+// The vessel fixtures. VesselArm: in the plane z = 0 facing -z, a white hub at the origin, a
+// red arm at (3, 0, 0) and a green slider at (5, 0, 0), each a square (the animation turns the
+// arm about z and slides the slider along it). VesselMarker: a blue square at (0, -3, 0).
+// VesselBox: a grey box of half-size 2. Ground: the planet mesh of the shadow runs, a flat
+// square on top of the unit sphere (y = 1) spanning x and z -0.05 .. 0.05, facing up.
+// VesselCockpit: a virtual cockpit seen from the vessel's origin looking along +z: a panel
+// below with two MFD screens on it, and the HUD's glass above with nothing behind it.
+bool WriteVesselFixtures(const std::string& meshes)
+{
+    Material hub = Named("Hub"), arm = Named("Arm"), slider = Named("Slider");
+    Material marker = Named("Marker"), box = Named("Box"), ground = Named("Ground");
+    arm.diffuse = {1, 0, 0};
+    slider.diffuse = {0, 1, 0};
+    marker.diffuse = {0, 0, 1};
+    box.diffuse = {0.7, 0.7, 0.75};
+    box.ambient = {0.4, 0.4, 0.4};
+    ground.diffuse = {0.6, 0.6, 0.6};
+    const V3 towardCamera = {0, 0, -1};
+    ObjFile armObj;
+    armObj.Group("Hub", "Hub");
+    Facing(armObj, {0, 0, 0}, 0.4, towardCamera);
+    armObj.Group("Arm", "Arm");
+    Facing(armObj, {3, 0, 0}, 0.5, towardCamera);
+    armObj.Group("Slider", "Slider");
+    Facing(armObj, {5, 0, 0}, 0.4, towardCamera);
+    ObjFile markerObj;
+    markerObj.Group("Marker", "Marker");
+    Facing(markerObj, {0, -3, 0}, 0.5, towardCamera);
+    ObjFile boxObj;
+    boxObj.Group("Box", "Box");
+    Cube(boxObj, 2, 1);
+    ObjFile groundObj;
+    groundObj.Group("Ground", "Ground");
+    Facing(groundObj, {0, 1, 0}, 0.05, {0, 1, 0});
+    Material panel = Named("Panel"), screen = Named("Screen");
+    panel.diffuse = {0.25, 0.26, 0.28};
+    panel.ambient = {0.5, 0.5, 0.5};
+    ObjFile cockpit;
+    cockpit.Group("Panel", "Panel");
+    cockpit.Quad({-0.6, -0.55, 0.9}, {-0.6, -0.15, 0.9}, {0.6, -0.15, 0.9}, {0.6, -0.55, 0.9},
+                 towardCamera);
+    cockpit.Group("Hud", "Screen");
+    Facing(cockpit, {0, 0.15, 0.8}, 0.2, towardCamera);
+    cockpit.Group("Mfd0", "Screen");
+    Facing(cockpit, {-0.3, -0.35, 0.89}, 0.12, towardCamera);
+    cockpit.Group("Mfd1", "Screen");
+    Facing(cockpit, {0.3, -0.35, 0.89}, 0.12, towardCamera);
+    return WriteMtl(meshes + "\\Vessel.mtl",
+                    {hub, arm, slider, marker, box, ground, panel, screen}) &&
+           cockpit.Write(meshes + "\\VesselCockpit.obj", "Vessel.mtl") &&
+           armObj.Write(meshes + "\\VesselArm.obj", "Vessel.mtl") &&
+           markerObj.Write(meshes + "\\VesselMarker.obj", "Vessel.mtl") &&
+           boxObj.Write(meshes + "\\VesselBox.obj", "Vessel.mtl") &&
+           groundObj.Write(meshes + "\\Ground.obj", "Vessel.mtl");
+}
+
 // The surface-base fixture: a house (a cube of half-size 10, lit, with a skylight on its roof
 // that is unlit and shows its second texture at night), and the ground tiles' textures.
 bool WriteBaseFixtures(const std::string& meshes, const std::string& textures)
@@ -424,6 +481,16 @@ bool WriteEntries(const std::string& meshes)
     json += "    {\"name\": \"FixtureTile1\", \"file\": \"FixtureTile1.obj\"},\n";
     json += "    {\"name\": \"FixtureTile2\", \"file\": \"FixtureTile2.obj\"},\n";
     json += "    {\"name\": \"FixtureBlock\", \"file\": \"FixtureBlock.obj\"},\n";
+    // The vessel fixtures draw unlit, in their materials' colours.
+    json += "    {\"name\": \"VesselArm\", \"file\": \"VesselArm.obj\", \"groups\": "
+            "[{\"group\": 0, \"userFlags\": 4}, {\"group\": 1, \"userFlags\": 4}, "
+            "{\"group\": 2, \"userFlags\": 4}]},\n";
+    json += "    {\"name\": \"VesselMarker\", \"file\": \"VesselMarker.obj\", \"groups\": "
+            "[{\"group\": 0, \"userFlags\": 4}]},\n";
+    json += "    {\"name\": \"VesselBox\", \"file\": \"VesselBox.obj\"},\n";
+    json += "    {\"name\": \"VesselCockpit\", \"file\": \"VesselCockpit.obj\"},\n";
+    json += "    {\"name\": \"Ground\", \"file\": \"Ground.obj\", \"groups\": "
+            "[{\"group\": 0, \"userFlags\": 4}]},\n";
     json += "    {\"name\": \"FixtureHouse\", \"file\": \"FixtureHouse.obj\", \"groups\": "
             "[{\"group\": \"Skylight\", \"userFlags\": 4, \"texture2\": \"fix_sky_night.dds\", "
             "\"texture2Weight\": 0}]}\n]\n";
@@ -663,6 +730,214 @@ bool WriteDemoBase(const std::string& meshes, const std::string& textures)
                         [](double, double) { return Solid(0xFFFFF4C0u); });
 }
 
+// ---------------------------------------------------------------------------------------------
+// The demo's vessel
+// ---------------------------------------------------------------------------------------------
+
+V3 Unit(V3 a)
+{
+    const double l = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+    return l > 0 ? a * (1 / l) : V3{0, 1, 0};
+}
+
+// A box of half-sizes h around c: its four sides, then its top and bottom when asked.
+void BoxAround(ObjFile& obj, V3 c, V3 h, bool caps = true)
+{
+    const V3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}};
+    for (int k = 0; k < (caps ? 6 : 4); ++k) {
+        const V3 n = normals[k];
+        const V3 up = std::fabs(n.y) > 0.5 ? V3{0, 0, 1} : V3{0, 1, 0};
+        const V3 right = Cross(up, n * -1);
+        Face(obj, c + V3{n.x * h.x, n.y * h.y, n.z * h.z}, Along(right, h), Along(up, h), n);
+    }
+}
+
+// A frustum about the vertical through (x, z) of `sides` faces, radius r0 at y0 and r1 at
+// y1, with its caps when asked; texture u runs once round it.
+void Frustum(ObjFile& obj, V3 base, double y0, double y1, double r0, double r1, int sides,
+             bool top, bool bottom)
+{
+    const double step = 2 * 3.14159265358979323846 / sides;
+    auto ring = [&](double a, double y, double r) {
+        return V3{base.x + r * std::cos(a), y, base.z + r * std::sin(a)};
+    };
+    const double slope = (r0 - r1) / (y1 - y0);
+    for (int k = 0; k < sides; ++k) {
+        const double a0 = k * step, a1 = (k + 1) * step, am = (a0 + a1) / 2;
+        const V3 n = Unit({std::cos(am), slope, std::sin(am)});
+        obj.Quad(ring(a0, y0, r0), ring(a0, y1, r1), ring(a1, y1, r1), ring(a1, y0, r0), n);
+    }
+    for (int cap = 0; cap < 2; ++cap) {
+        if ((cap == 0 && !top) || (cap == 1 && !bottom)) continue;
+        const double y = cap == 0 ? y1 : y0, r = cap == 0 ? r1 : r0;
+        const V3 n = {0, cap == 0 ? 1.0 : -1.0, 0};
+        const int centre = obj.Vertex({base.x, y, base.z}, n, 0.5, 0.5);
+        for (int k = 0; k < sides; ++k) {
+            const double a0 = k * step, a1 = (k + 1) * step;
+            const V3 p0 = ring(a0, y, r), p1 = ring(a1, y, r);
+            const int i0 = obj.Vertex(p0, n, 0.5 + 0.5 * std::cos(a0), 0.5 + 0.5 * std::sin(a0));
+            const int i1 = obj.Vertex(p1, n, 0.5 + 0.5 * std::cos(a1), 0.5 + 0.5 * std::sin(a1));
+            // Clockwise from the cap's outside: from the higher angle to the lower one on top.
+            if (cap == 0) {
+                obj.Triangle(centre, i1, i0);
+            } else {
+                obj.Triangle(centre, i0, i1);
+            }
+        }
+    }
+}
+
+// A strut of square section t from a to b.
+void Strut(ObjFile& obj, V3 a, V3 b, double t)
+{
+    const V3 d = Unit(b + a * -1);
+    const V3 e1 = Unit(Cross(std::fabs(d.y) < 0.9 ? V3{0, 1, 0} : V3{1, 0, 0}, d));
+    const V3 e2 = Cross(d, e1);
+    const V3 sides[4] = {e1, e2, e1 * -1, e2 * -1};
+    for (int k = 0; k < 4; ++k) {
+        const V3 n = sides[k], across = sides[(k + 1) % 4];
+        const V3 off = n * (t / 2), w = across * (t / 2);
+        // Seen from outside, along the strut from a to b is up, `across` is to the right.
+        obj.Quad(a + off + w * -1, b + off + w * -1, b + off + w, a + off + w, n);
+    }
+}
+
+// The lander: a gold-foiled octagonal descent stage on four legs with footpads, its engine
+// bell underneath, a white cabin on top with a row of lit windows across its front (+z), and a
+// radar panel on a mast that the demo's animation turns. The vessel's origin is on the ground
+// between its feet; y is up, z forward. DemoCockpit: its virtual cockpit seen from the pilot's
+// eye (the mesh's origin) looking along +z: a dashboard with two MFD screens in bezels, the
+// HUD's glass above it with only the view outside behind, and the window's frame.
+bool WriteDemoLander(const std::string& meshes, const std::string& textures)
+{
+    Material foil = Named("Foil"), hull = Named("Hull"), metal = Named("Metal");
+    Material bell = Named("Bell"), radar = Named("Radar");
+    foil.texture = "lander_foil.dds";
+    foil.ambient = {0.8, 0.8, 0.8};
+    foil.specular = {0.6, 0.5, 0.3};
+    foil.power = 18;
+    hull.texture = "lander_hull.dds";
+    hull.ambient = {0.9, 0.9, 0.9};
+    hull.specular = {0.3, 0.3, 0.3};
+    hull.power = 12;
+    metal.diffuse = {0.35, 0.36, 0.38};
+    metal.ambient = {0.35, 0.36, 0.38};
+    metal.specular = {0.5, 0.5, 0.5};
+    metal.power = 20;
+    bell.diffuse = {0.18, 0.17, 0.16};
+    bell.ambient = {0.2, 0.2, 0.2};
+    bell.specular = {0.7, 0.6, 0.5};
+    bell.power = 30;
+    radar.diffuse = {0.92, 0.92, 0.9};
+    radar.ambient = {0.8, 0.8, 0.8};
+    ObjFile lander;
+    lander.Group("Stage", "Foil");
+    Frustum(lander, {0, 0, 0}, 0.9, 2.1, 1.6, 1.6, 8, true, true);
+    lander.Group("Cabin", "Hull");
+    BoxAround(lander, {0, 2.85, 0.2}, {1.0, 0.75, 0.9}, false);
+    lander.Group("Roof", "Radar");
+    Face(lander, {0, 3.6, 0.2}, 1.0, 0.9, {0, 1, 0});
+    lander.Group("Legs", "Metal");
+    for (int k = 0; k < 4; ++k) {
+        const double sx = (k & 1) ? 1 : -1, sz = (k & 2) ? 1 : -1;
+        const V3 hip = {1.05 * sx, 1.3, 1.05 * sz}, foot = {2.2 * sx, 0.1, 2.2 * sz};
+        Strut(lander, hip, foot, 0.14);
+        Strut(lander, {1.1 * sx, 0.95, 1.1 * sz}, foot * 0.75 + V3{0, 0.05, 0}, 0.09);
+        Frustum(lander, {foot.x, 0, foot.z}, 0.0, 0.1, 0.38, 0.3, 8, true, false);
+    }
+    lander.Group("Bell", "Bell");
+    Frustum(lander, {0, 0, 0}, 0.35, 0.9, 0.62, 0.34, 12, false, false);
+    lander.Group("Mast", "Metal");
+    Strut(lander, {0.55, 3.55, -0.35}, {0.55, 4.25, -0.35}, 0.08);
+    lander.Group("Radar", "Radar");
+    BoxAround(lander, {0.55, 4.45, -0.35}, {0.45, 0.22, 0.04});
+
+    Material dash = Named("Dash"), bezel = Named("Bezel"), screen = Named("CockpitScreen");
+    Material frame = Named("Frame");
+    dash.texture = "cockpit_dash.dds";
+    dash.ambient = {1, 1, 1};
+    dash.emissive = {0.08, 0.08, 0.09};
+    bezel.diffuse = {0.08, 0.08, 0.09};
+    bezel.emissive = {0.05, 0.05, 0.06};
+    frame.diffuse = {0.2, 0.21, 0.23};
+    frame.ambient = {0.6, 0.6, 0.6};
+    frame.emissive = {0.06, 0.06, 0.07};
+    const V3 toEye = {0, 0, -1};
+    ObjFile cockpit;
+    // The window spans x -0.9 .. 0.9 and y 0.02 .. 0.63 at z 0.86; the side walls and the
+    // dashboard reach past what a view of 40 degrees half-height takes in.
+    cockpit.Group("Dash", "Dash");
+    cockpit.Quad({-1.5, -0.9, 0.84}, {-1.5, 0.02, 0.84}, {1.5, 0.02, 0.84}, {1.5, -0.9, 0.84},
+                 toEye);
+    cockpit.Group("Hud", "CockpitScreen");
+    Facing(cockpit, {0, 0.26, 0.8}, 0.16, toEye);
+    cockpit.Group("Mfd0", "CockpitScreen");
+    Facing(cockpit, {-0.36, -0.12, 0.8}, 0.15, toEye);
+    cockpit.Group("Mfd1", "CockpitScreen");
+    Facing(cockpit, {0.36, -0.12, 0.8}, 0.15, toEye);
+    cockpit.Group("Bezels", "Bezel");
+    Facing(cockpit, {-0.36, -0.12, 0.82}, 0.18, toEye);
+    Facing(cockpit, {0.36, -0.12, 0.82}, 0.18, toEye);
+    cockpit.Group("Frame", "Frame");
+    cockpit.Quad({-1.5, 0.0, 0.86}, {-1.5, 1.0, 0.86}, {-0.9, 1.0, 0.86}, {-0.9, 0.0, 0.86},
+                 toEye);
+    cockpit.Quad({0.9, 0.0, 0.86}, {0.9, 1.0, 0.86}, {1.5, 1.0, 0.86}, {1.5, 0.0, 0.86}, toEye);
+    cockpit.Quad({-0.9, 0.63, 0.86}, {-0.9, 1.0, 0.86}, {0.9, 1.0, 0.86}, {0.9, 0.63, 0.86},
+                 toEye);
+    if (!WriteMtl(meshes + "\\DemoLander.mtl",
+                  {foil, hull, metal, bell, radar, dash, bezel, screen, frame}) ||
+        !lander.Write(meshes + "\\DemoLander.obj", "DemoLander.mtl") ||
+        !cockpit.Write(meshes + "\\DemoCockpit.obj", "DemoLander.mtl")) {
+        return false;
+    }
+    const std::string t = textures + "\\";
+    using dds::DdsLayout;
+    // A cheap repeatable grain for the foil's crinkles.
+    auto grain = [](double u, double v) {
+        const uint32_t h = uint32_t(u * 131) * 73856093u ^ uint32_t(v * 131) * 19349663u;
+        return double((h >> 8) % 256) / 255.0;
+    };
+    return WriteTexture(t + "lander_foil.dds", DdsLayout::A8R8G8B8, 128,
+                        [&](double u, double v) {
+                            const double k = 0.78 + 0.22 * grain(u, v);
+                            const bool seam = std::fmod(u * 8, 1.0) < 0.04;
+                            if (seam) return 0xFF6A5020u;
+                            auto c = [&](double x) { return uint32_t(std::min(255.0, x * k)); };
+                            return 0xFF000000u | c(230) << 16 | c(178) << 8 | c(70);
+                        }) &&
+           WriteTexture(t + "lander_foil_spec.dds", DdsLayout::A8R8G8B8, 128,
+                        [&](double u, double v) {
+                            const uint32_t g = uint32_t(80 + 175 * grain(u, v));
+                            return 0xFF000000u | g << 16 | g << 8 | g;
+                        }) &&
+           WriteTexture(t + "lander_hull.dds", DdsLayout::A8R8G8B8, 128,
+                        [](double u, double v) {
+                            const bool seam = std::fmod(u * 4, 1.0) < 0.03 ||
+                                              std::fmod(v * 3, 1.0) < 0.03;
+                            const bool window = v > 0.28 && v < 0.5 &&
+                                                std::fmod(u * 5, 1.0) > 0.18;
+                            if (window) return 0xFF1C2430u;
+                            return seam ? 0xFF8E9094u : 0xFFE6E6E2u;
+                        }) &&
+           WriteTexture(t + "lander_hull_ems.dds", DdsLayout::A8R8G8B8, 128,
+                        [](double u, double v) {
+                            const bool window = v > 0.28 && v < 0.5 &&
+                                                std::fmod(u * 5, 1.0) > 0.18;
+                            return window ? 0xFF90C8FFu : 0xFF000000u;
+                        }) &&
+           WriteTexture(t + "cockpit_dash.dds", DdsLayout::A8R8G8B8, 128,
+                        [](double u, double v) {
+                            // Rows of switches and small lit indicators over a dark grey.
+                            // Square cells on the dashboard, three times as wide as it is high.
+                            const double fu = std::fmod(u * 24, 1.0), fv = std::fmod(v * 8, 1.0);
+                            const bool knob = fu > 0.35 && fu < 0.65 && fv > 0.35 && fv < 0.65;
+                            const int cell = int(u * 24) + int(v * 8) * 24;
+                            if (knob && v > 0.75) return cell % 7 == 0 ? 0xFF40FF60u : 0xFFB0B0B0u;
+                            if (knob && v < 0.12) return cell % 5 == 0 ? 0xFFFFA030u : 0xFF909090u;
+                            return 0xFF2C2E32u;
+                        });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -677,8 +952,9 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(meshes, error);
     std::filesystem::create_directories(textures, error);
     if (!WriteCube(meshes) || !WriteFixture(meshes, textures) || !WriteOtherFixtures(meshes) ||
-        !WriteBaseFixtures(meshes, textures) || !WriteEntries(meshes) || !WriteEdits(meshes) ||
-        !WriteDemoProbe(meshes, textures) || !WriteDemoBase(meshes, textures)) {
+        !WriteVesselFixtures(meshes) || !WriteBaseFixtures(meshes, textures) ||
+        !WriteEntries(meshes) || !WriteEdits(meshes) || !WriteDemoProbe(meshes, textures) ||
+        !WriteDemoBase(meshes, textures) || !WriteDemoLander(meshes, textures)) {
         std::fprintf(stderr, "meshgen: could not write into %s\n", root.c_str());
         return 1;
     }

@@ -1,0 +1,65 @@
+// VesselCheckModule.cpp: CorvaneVesselCheck.dll, the real Corvane client with one addition:
+// after every simulation step it logs the device's reference count, the vessel visuals and
+// the meshes alive. Every buffer, texture, view, shader and state made on the device holds a
+// reference, so equal counts before a vessel was created and after it was deleted mean that
+// everything its visual made was released.
+#include "client/Corvane.h"
+#include "mesh/D3D11TPLMesh.h"
+#include "mesh/vVessel.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+class VesselCheckClient : public Corvane {
+public:
+    using Corvane::Corvane;
+
+    void clbkPostStep(double simt, double simdt, double mjd) override
+    {
+        Corvane::clbkPostStep(simt, simdt, mjd);
+        if (!gDevice) return;
+        gDevice->AddRef();
+        const ULONG references = gDevice->Release();
+        char line[160];
+        std::snprintf(line, sizeof(line),
+                      "vessel check: step %u: device references %lu, vessel visuals %u, "
+                      "meshes %u",
+                      steps++, references, vVessel::LiveCount(), D3D11TPLMesh::LiveCount());
+        vdxWriteLog(line);
+    }
+
+private:
+    unsigned steps = 0;
+};
+
+VesselCheckClient* gCheckClient = nullptr;
+
+}  // namespace
+
+extern "C" __declspec(dllexport) void InitModule(HINSTANCE module)
+{
+    auto* client = new (std::nothrow) VesselCheckClient(module);
+    if (!client) return;
+    if (vdxRegisterGraphicsClient(client)) {
+        gCheckClient = client;
+    } else {
+        delete client;
+    }
+}
+
+extern "C" __declspec(dllexport) bool ExitModule(HINSTANCE)
+{
+    if (!gCheckClient) return false;
+    const bool result = vdxUnregisterGraphicsClient(gCheckClient);
+    gCheckClient = nullptr;
+    return result;
+}
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_ATTACH) InitLib(instance);
+    if (reason == DLL_PROCESS_DETACH) ExitModule(instance);
+    return TRUE;
+}
