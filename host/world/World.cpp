@@ -121,6 +121,17 @@ VdxVesselState* World::MakeVessel(const VesselSpec& spec, std::string& error)
         v->exhaustDirection[i] = Normalised(spec.exhausts[i].direction);
         v->exhaustLevel[i] = spec.exhausts[i].level.At(simTime);
     }
+    const size_t ns = spec.streams.size();
+    v->streamSpecs.resize(ns);
+    v->streamLevel.assign(ns, 0.0);
+    v->streamPosition.resize(ns);
+    v->streamDirection.resize(ns);
+    v->clientStreams.assign(ns, nullptr);
+    for (size_t i = 0; i < ns; ++i) {
+        v->streamSpecs[i] = spec.streams[i].spec;
+        v->streamPosition[i] = spec.streams[i].position;
+        v->streamDirection[i] = Normalised(spec.streams[i].direction);
+    }
     size_t nb = spec.beacons.size();
     v->beaconPosition.resize(nb);
     v->beaconColour.resize(nb);
@@ -336,6 +347,13 @@ void World::PlaceVessel(VdxVesselState& v, double dt)
     v.dynPressure = 0.5 * v.density * v.airspeed * v.airspeed;
     for (size_t i = 0; i < v.exhaustLevel.size(); ++i)
         v.exhaustLevel[i] = s.exhausts[i].level.At(simTime);
+    for (size_t i = 0; i < v.streamLevel.size(); ++i) {
+        const StreamSpecS& stream = s.streams[i];
+        v.streamLevel[i] = stream.level.At(simTime);
+        // A tracked stream's source moves with its level; one attached by value keeps the
+        // copy the client made.
+        v.streamPosition[i] = stream.position + stream.travel * v.streamLevel[i];
+    }
 }
 
 void World::Update(double t, double dt)

@@ -98,6 +98,14 @@ struct VdxVesselState : VdxObject {
     std::vector<VECTOR3> beaconPosition;
     std::vector<VECTOR3> beaconColour;
     std::vector<BEACONLIGHTSPEC> beacons;
+    // Particle streams: the host's records and the values the client's streams read through
+    // their pointers (level, and the tracked streams' position and direction), and the
+    // streams the client made (vdx::ParticleStream*, detached before the vessel goes).
+    std::vector<PARTICLESTREAMSPEC> streamSpecs;
+    std::vector<double> streamLevel;
+    std::vector<VECTOR3> streamPosition;
+    std::vector<VECTOR3> streamDirection;
+    std::vector<void*> clientStreams;
     std::vector<VdxLightState> lights;
     host::HostAnimations animation;
     // Meshes in the vessel's mesh list: the host's persistent template of each (or none when
