@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -179,7 +180,7 @@ unsigned EmitParticles(const StreamParams& params, const EmissionInput& in, Emis
         const double span = t - clock.last;
         const double shortest = std::min(kMinEmissionInterval, 1.0 / params.sourceRate) * 0.5;
         if (shortest > 0 && span / shortest > 2.0 * kMaxParticles) {
-            clock.last = t - 2.0 * kMaxParticles * shortest;
+            clock.last = t - clock.interval - 2.0 * kMaxParticles * shortest;
         }
         const double s = params.velocity * params.spread;
         while (clock.last + clock.interval < t && emitted < 2 * kMaxParticles) {
@@ -417,4 +418,59 @@ bool ShadowHit(const Double3& point, const Double3& d, const Double3& centre, do
     if (!(s >= 0) && c > 0) return false;
     hit = Add(point, Scale(d, std::max(s, 0.0)));
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fuzzing
+// ---------------------------------------------------------------------------------------------
+
+int FuzzStreamSpec(const uint8_t* data, std::size_t size)
+{
+    // Bytes: the spec's record (its surface left none), then per step three doubles: dt,
+    // opacity, airspeed. What the bytes do not hold is zero.
+    std::size_t at = 0;
+    auto take = [&](void* out, std::size_t n) {
+        std::memset(out, 0, n);
+        const std::size_t k = std::min(n, size - std::min(size, at));
+        if (k) std::memcpy(out, data + at, k);
+        at += n;
+    };
+    PARTICLESTREAMSPEC spec;
+    take(&spec, sizeof spec);
+    spec.tex = nullptr;
+    const StreamParams params = MakeStreamParams(&spec);
+    if (!Finite(params.killRate) || !Finite(params.fadeRate)) return 1;
+    ParticleList particles;
+    ParticleRandom random;
+    EmissionClock clock;
+    BodyFrame body;
+    body.centre = {0, 0, 0};
+    body.radius = 6.0e6;
+    body.mass = 6.0e24;
+    body.pressure = 50000;
+    double t = 0;
+    for (int i = 0; i < 16 && at < size; ++i) {
+        double step[3];
+        take(step, sizeof step);
+        const double dt = Finite(step[0]) ? std::clamp(std::fabs(step[0]), 0.0, 1e4) : 0.02;
+        t += dt;
+        EmissionInput in;
+        in.time = t;
+        in.opacity = params.level(step[1]) * params.atmosphere(step[1]);
+        in.airspeed = Finite(step[2]) ? step[2] : 0;
+        in.vesselVelocity = {0, 0, 0};
+        in.ejection = {0, 0, -params.velocity};
+        in.source = {0, 6.0e6 + 10, 0};
+        in.wind = {1, 0, 0};
+        in.reentry = (i & 1) != 0;
+        AgeParticles(params, dt, random, particles);
+        MoveExhaustParticles(params, body, {0, 0, 0}, {1, 0, 0}, dt, random, particles);
+        if (EmitParticles(params, in, clock, random, particles) > 2 * kMaxParticles) return 1;
+        if (particles.Count() > kMaxParticles) return 1;
+        for (const Particle& p : particles.Items()) {
+            if (!Finite(DrawnAlpha(params, p, t))) return 1;
+        }
+    }
+    ResetGroundBounceScale();
+    return 0;
 }

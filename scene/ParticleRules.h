@@ -213,3 +213,7 @@ void CornerLightFactors(const D3DXVECTOR3& light, const D3DXVECTOR3& w, float (&
 // the body; false when it misses it or points away from it.
 bool ShadowHit(const Double3& point, const Double3& d, const Double3& centre, double radius,
                Double3& hit);
+
+// Fuzzing: any bytes as the host's stream spec and a series of steps (dt, level, airspeed);
+// 0 unless a stream run from them breaks what the rules promise (finite particles, the cap).
+int FuzzStreamSpec(const uint8_t* data, std::size_t size);
