@@ -225,7 +225,10 @@ bool VisualClasses::SetupVesselPass(VesselPass pass)
 vdx::Sketchpad* VisualClasses::OpenLabelPad()
 {
     auto* host = dynamic_cast<PadHost*>(&services);
-    return host ? OpenGpuSketchpad(*host, nullptr) : nullptr;
+    vdx::Sketchpad* pad = host ? OpenGpuSketchpad(*host, nullptr) : nullptr;
+    // The layer is composed over the frame only when it was drawn into.
+    if (pad) services.NoteLayerAccess();
+    return pad;
 }
 
 void VisualClasses::CloseLabelPad(vdx::Sketchpad* pad)

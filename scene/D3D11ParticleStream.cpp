@@ -293,8 +293,10 @@ void ExhaustStream::Update()
                 }
             }
             EmitParticles(params, in, clock, random, particles);
+            return;
         }
     }
+    // Not emitting: the clock follows, so that the stream starts afresh when it can again.
     clock.last = time;
 }
 
@@ -337,6 +339,7 @@ void ReentryStream::Update()
             in.wind = in.vesselVelocity;
         }
         EmitParticles(params, in, clock, random, particles);
+        return;
     }
     clock.last = time;
 }

@@ -216,8 +216,11 @@ unsigned EmitParticles(const StreamParams& params, const EmissionInput& in, Emis
             if (!(next > 0) || !Finite(next)) break;
             clock.interval = next;
         }
+        // Behind by more than the loop may emit: what is left would be deleted by the cap.
+        if (clock.last + clock.interval < t) clock.last = t - clock.interval;
+    } else {
+        clock.last = t;
     }
-    clock.last = t;
     return emitted;
 }
 

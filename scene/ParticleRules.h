@@ -133,8 +133,8 @@ struct EmissionInput {
 // Emits what is due between the clock's last emission and input.time; nothing when the rate is
 // 0 or less or the interval is no positive finite number. A step that would emit more than the
 // cap keeps skips the older emissions (they would be deleted at once): at most
-// 2 x kMaxParticles are appended in one call. Returns the number appended. The clock's last
-// emission is input.time afterwards.
+// 2 x kMaxParticles are appended in one call. Returns the number appended. A stream that
+// cannot emit keeps its clock at input.time, so that it does not burst when it can again.
 unsigned EmitParticles(const StreamParams& params, const EmissionInput& input,
                        EmissionClock& clock, ParticleRandom& random, ParticleList& particles);
 

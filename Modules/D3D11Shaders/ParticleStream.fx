@@ -32,7 +32,7 @@ struct ParticleInput
     float3 position : POSITION;  // camera-relative (m)
     float size : TEXCOORD0;      // half width (m)
     float alpha : TEXCOORD1;     // at least 0.1
-    uint texture : TEXCOORD2;    // variant 0 .. 7 of a 4 x 2 atlas
+    uint variant : TEXCOORD2;    // 0 .. 7, of a 4 x 2 atlas
 };
 
 struct ParticlePoint
@@ -40,7 +40,7 @@ struct ParticlePoint
     float3 position : POSITION;
     float size : TEXCOORD0;
     float alpha : TEXCOORD1;
-    nointerpolation uint texture : TEXCOORD2;
+    nointerpolation uint variant : TEXCOORD2;
 };
 
 struct ParticlePixel
@@ -57,7 +57,7 @@ ParticlePoint VS_Particle(ParticleInput input)
     output.position = input.position;
     output.size = input.size;
     output.alpha = input.alpha;
-    output.texture = input.texture;
+    output.variant = input.variant;
     return output;
 }
 
@@ -116,20 +116,25 @@ ParticlePixel Corner(float3 centre, float size, float alpha, uint variant, uint 
     return output;
 }
 
+// The geometry shader only for compilers that take its syntax: the platform's compiler
+// defines __SHADER_TARGET_STAGE, and the syntax check defines GEOMETRY_SHADER_CHECK. Wine's
+// compiler sees neither and would refuse the whole file.
+#if defined(__SHADER_TARGET_STAGE) || defined(GEOMETRY_SHADER_CHECK)
 [maxvertexcount(4)]
 void GS_Particle(point ParticlePoint input[1], inout TriangleStream<ParticlePixel> stream)
 {
     for (uint i = 0u; i < 4u; ++i) {
-        stream.Append(Corner(input[0].position, input[0].size, input[0].alpha, input[0].texture,
+        stream.Append(Corner(input[0].position, input[0].size, input[0].alpha, input[0].variant,
                              i));
     }
     stream.RestartStrip();
 }
+#endif
 
 // Without a geometry shader: the particle is instance data, the corner the vertex's number.
 ParticlePixel VS_ParticleQuad(ParticleInput input, uint vertex : SV_VertexID)
 {
-    return Corner(input.position, input.size, input.alpha, input.texture, vertex & 3u);
+    return Corner(input.position, input.size, input.alpha, input.variant, vertex & 3u);
 }
 
 // Diffuse streams: the texel lit by the star at the corners (0.2 at least: the night side).

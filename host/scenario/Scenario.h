@@ -237,7 +237,7 @@ struct StreamSpecS {
                                0.0,  1.0,  PARTICLESTREAMSPEC::ATM_FLAT, 1.0, 1.0, nullptr};
     std::string texture;         // under Textures\ (empty: none, the client's default)
     VECTOR3 position = {0, 0, 0};     // vessel frame
-    VECTOR3 direction = {0, 0, -1};   // of the exhaust's flow
+    VECTOR3 direction = {0, 0, 1};    // of the thrust: the particles leave against it
     LevelSpec level;
     // Tracked streams: the attached position moves to position + travel over the level's
     // swing (the host writes the vector the stream holds by reference).

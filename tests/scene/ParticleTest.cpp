@@ -207,7 +207,10 @@ TEST(ParticleEmission, RunawayRatesReturnPromptly)
         EXPECT_LT(ms, 500) << "rate " << c.rate;
         EXPECT_LE(n, c.most) << "rate " << c.rate;
         EXPECT_LE(list.Count(), kMaxParticles);
-        EXPECT_EQ(clock.last, c.step);
+        EXPECT_LE(clock.last, c.step);
+        if (c.most == 0) {
+            EXPECT_EQ(clock.last, c.step);
+        }
         if (c.most > 0) {
             EXPECT_GT(n, 0u) << "rate " << c.rate;
         }
