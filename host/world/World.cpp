@@ -314,7 +314,8 @@ void World::PlaceVessel(VdxVesselState& v, double dt)
         VECTOR3 local = EquatorialDirection(s.longitude, s.latitude) * (v.body->size + s.altitude);
         v.position = v.body->position + Multiply(v.body->rotation, local) + v.drift;
         frame = Multiply(v.body->rotation, HorizonFrame(s.longitude, s.latitude));
-        v.velocity = v.body->velocity + s.velocity;
+        // Carried round by the body's rotation, as the ground below it.
+        v.velocity = AirVelocity(*v.body, v.position) + s.velocity;
     } else {
         v.position = s.position + v.drift;
         v.velocity = s.velocity;
@@ -365,6 +366,21 @@ void World::Update(double t, double dt)
     }
     for (auto& v : vessels) PlaceVessel(*v, dt);
     UpdateCamera();
+}
+
+VECTOR3 World::AirVelocity(const HostBody& body, const VECTOR3& global) const
+{
+    const BodySpec& s = body.spec;
+    if (s.rotationPeriod == 0.0) return body.velocity;
+    // Where the co-rotating point is half a second later, less where it was half a second
+    // earlier: the rotation's part (the turn in a second is far below a degree).
+    const VECTOR3 local = TransposeMultiply(body.rotation, global - body.position);
+    const double spin = s.rotationOffset + kTwoPi * simTime / s.rotationPeriod;
+    const double half = kTwoPi * 0.5 / s.rotationPeriod;
+    const MATRIX3 tilt = RotationX(s.obliquity);
+    const VECTOR3 later = Multiply(Multiply(tilt, RotationY(-(spin + half))), local);
+    const VECTOR3 earlier = Multiply(Multiply(tilt, RotationY(-(spin - half))), local);
+    return body.velocity + (later - earlier);
 }
 
 bool World::AtmosphereAt(const HostBody& body, double radius, ATMPARAM& out)

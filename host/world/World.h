@@ -163,6 +163,10 @@ public:
 
     double SimTime() const { return simTime; }
 
+    // The global velocity of calm air at a global point over the body: the body's own and
+    // its rotation's at that point (the reference host's atmospheres have no wind).
+    VECTOR3 AirVelocity(const HostBody& body, const VECTOR3& global) const;
+
     // Atmosphere at a radius from the body's centre; false without an atmosphere.
     static bool AtmosphereAt(const HostBody& body, double radius, ATMPARAM& out);
 
