@@ -297,3 +297,44 @@ TEST(ParticleRun, LabelsAtTheirPlacesInTheirColoursAndNoneSwitchedOff)
     EXPECT_EQ(yellowNear(off, kWidth / 2, kHeight / 2 - a - 8, 8), 0);
     EXPECT_EQ(yellowNear(off, vx, vy - 4, 10), 0);
 }
+
+TEST(ParticleRun, StreamsOfADeletedVesselStopAndTheirParticlesLiveOn)
+{
+    // The vessel goes at frame 20 (0.4 s): its stream stops emitting, the particles it made
+    // fly on at 40 m/s, and the run goes on to its end.
+    const Vec source = {kAU, 0, 2.0e8};
+    const Camera camera{source + Vec{60, 0, -25}, {-1, 0, 0}, {0, 1, 0}};
+    const std::string members =
+        R"("bodies": [{"name": "Sun", "type": "star"},
+                      {"name": "Terra", "radius": 6371000, "mass": 5.972e24,
+                       "position": [1.496e11, 0, 0]}],
+           "vessels": [{"name": "Gone", "size": 1, "position": )" + Json(source) +
+        R"(, "streams": [)" + StreamJson("emissive") + R"(]}, {"name": "Stays", "size": 1,
+              "position": [1.496e11, 0, -2.0e8]}],
+           "focus": "Gone",
+           "camera": )" + camera.Keys() + R"(,
+           "timeline": [{"frame": 20, "deleteVessel": "Gone"},
+                        {"frame": 45, "screenshot": true}])";
+    ProvideStreamTexture();
+    const HostRunResult run = RunClient("deleted", ScenarioJson(60, members));
+    ASSERT_TRUE(run.started) << run.error;
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    ASSERT_EQ(run.screenshots.size(), 1u) << run.log;
+    EXPECT_TRUE(run.LogInOrder({"host: vessel Gone stream 0: made", "host: vessel Gone deleted",
+                                "host: run 1 ends"}))
+        << run.log;
+    Image image;
+    std::string error;
+    ASSERT_TRUE(ReadPng(run.screenshots[0], image, error)) << error;
+    int x, y;
+    // Nothing new at the engine: the last particles left it 0.5 s ago, 20 m on.
+    ASSERT_TRUE(camera.Project(source + Vec{0, 0, -4}, x, y));
+    EXPECT_LT(Around(image, x, y, 2), 20);
+    // The particles of the first 0.4 s, 20 to 36 m behind it.
+    int brightest = 0;
+    for (double z = -22; z >= -34; z -= 1) {
+        ASSERT_TRUE(camera.Project(source + Vec{0, 0, z}, x, y));
+        brightest = std::max(brightest, Around(image, x, y, 2));
+    }
+    EXPECT_GE(brightest, 60);
+}
