@@ -79,7 +79,6 @@ HRESULT Scene::CreateTargets(HWND window, IDXGIFactory* factory)
 
 HRESULT Scene::CreateResources()
 {
-    CreateLabelResources();
     celestial = visuals.MakeCelestialSky();
     updateCamera.nearPlane = 1.0f;
     updateCamera.farPlane = kFarPlane;

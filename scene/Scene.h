@@ -138,7 +138,8 @@ private:
     void DrawStreams();
 
     // --- labels (SceneLabels.cpp) -----------------------------------------------------------
-    // The label fonts, pens and brush of the run, made once and freed by the destructor.
+    // The label fonts, pens and brush of the run, made when the first label or debug string
+    // is drawn and freed by the destructor.
     void CreateLabelResources();
     void ReleaseLabelResources();
     // Markers of the frame are queued as the passes reach them and drawn together on the 2D

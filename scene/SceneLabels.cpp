@@ -166,6 +166,9 @@ void Scene::DrawLabels()
 {
     const bool debug = debugLength > 0;
     if (markers.empty() && !debug) return;
+    // Made with the first frame that shows a label: the fonts' glyph atlases stay in the
+    // process's font cache, which a run without labels need not fill.
+    if (!labelFont) CreateLabelResources();
     vdx::Sketchpad* pad = visuals.OpenLabelPad();
     if (!pad) {
         markers.clear();
