@@ -4,8 +4,9 @@
 // program of the Sun, the dots and the flames; the CelSphere program of the stars, grids and
 // bounding boxes; the vessel effects; the tile managers' planet effects and patch templates;
 // the clouds', the rings' and the horizon haze's effects; the GPU sketchpad's and the text
-// renderer's effects, the particle streams'), made and released in the scene's order, the set-ups of the vessel
-// passes, and the sky the scene draws behind everything. A new visual class is added here.
+// renderer's effects; the particle streams'), made and released in the scene's order, the
+// set-ups of the vessel passes, the label pad and the host's surface label lists, and the sky
+// the scene draws behind everything. A new visual class is added here.
 //
 // One per render window, owned by the RunObjects; host thread only.
 #pragma once
