@@ -86,7 +86,8 @@ std::string ProvideVesselFiles()
     CreateDirectoryA((to + "\\Meshes").c_str(), nullptr);
     CreateDirectoryA((to + "\\Textures").c_str(), nullptr);
     for (const char* pattern : {"\\Meshes\\*", "\\Textures\\fix*", "\\Textures\\Ball*.dds",
-                                "\\Textures\\Exhaust.dds", "\\Textures\\Reentry.dds"}) {
+                                "\\Textures\\Exhaust.dds", "\\Textures\\Reentry.dds",
+                                "\\Textures\\contrail1.dds"}) {
         WIN32_FIND_DATAA found = {};
         HANDLE search = FindFirstFileA((from + pattern).c_str(), &found);
         if (search == INVALID_HANDLE_VALUE) continue;
@@ -341,6 +342,37 @@ TEST(VesselRun, ShadowFallsWhereTheSunPutsItByDayAndNotAtNight)
         ExpectAt(image, camera, top + Vec{-offset, 0, 0}, 153, 153, 153, 8,
                  when + ": on the side of the Sun");
     }
+}
+
+TEST(VesselRun, ParticleShadowsFallWhereTheSunPutsThem)
+{
+    const std::string entries = ProvideVesselFiles();
+    // The ground and Sun of the box's shadow above, and instead of the box a diffuse particle
+    // stream that keeps its particles at its source 20 m over the top (no ejection, no
+    // spread; gravity moves them by millimetres in the 0.2 s): their shadows lie 26.7 m
+    // towards +x, darkening the ground, and nothing darkens it on the Sun's side.
+    const double R = 1e5, sine = 0.6, cosine = 0.8, distance = 1.5e11;
+    const Vec planet = {distance * cosine, -distance * sine, 0};
+    const Vec top = planet + Vec{0, R, 0};
+    const Camera camera{top + Vec{0, 100, 0}, {0, -1, 0}, {0, 0, 1}};
+    const std::string ground = R"(, {"name": "Ground", "radius": 1e5, "mass": 1e20,
+        "position": )" + Json(planet) + R"(, "params": {"maxLevel": 0}})";
+    const std::string members = camera.Spec() + R"(,
+        "vessels": [{"name": "S", "position": )" + Json(top + Vec{0, 20, 0}) + R"(, "size": 4,
+            "streams": [{"srcsize": 3, "srcrate": 50, "v0": 0, "srcspread": 0,
+                         "lifetime": 1e6, "ltype": "diffuse"}]}],
+        "screenshots": {"frames": [10]})";
+    const HostRunResult run = RunClient("particle-shadow", VesselScenario(12, entries, members,
+                                                                          ground));
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    Image image;
+    if (!Shot(run, 10, image)) return;
+    const double offset = 20 * cosine / sine;
+    int x = 0, y = 0;
+    ASSERT_TRUE(camera.Project(top + Vec{offset, 0, 0}, x, y));
+    EXPECT_LT(Red(image.Rgb(unsigned(x), unsigned(y))), 140) << "under the particles' shadow";
+    ExpectAt(image, camera, top + Vec{offset, 0, 6}, 153, 153, 153, 8, "beside the shadow");
+    ExpectAt(image, camera, top + Vec{-offset, 0, 0}, 153, 153, 153, 8, "on the Sun's side");
 }
 
 // ---------------------------------------------------------------------------------------------
