@@ -134,7 +134,7 @@ double FrameMs(bool streams)
 {
     const auto run = [&](int frames) {
         const Clock::time_point start = Clock::now();
-        const HostRunResult r = RunClient("bench", Scenario(streams, frames));
+        const HostRunResult r = RunClient("particle-frames", Scenario(streams, frames));
         const double ms = MsSince(start);
         if (r.exitCode != 0) std::printf("   run failed: %s\n", r.log.c_str());
         return ms;
