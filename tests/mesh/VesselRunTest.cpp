@@ -489,6 +489,41 @@ TEST(VesselRun, LightEmittersOfAVesselLightItsHull)
     }
 }
 
+TEST(VesselRun, LitBeaconLightsTheHullAtItsPlaceInTheVesselFrame)
+{
+    const std::string entries = ProvideVesselFiles();
+    // The grey box (diffuse 0.7, half-size 2) moved 4 m along +z by its mesh offset, so its
+    // face towards the camera lies at z = 2 of the vessel's frame; the Sun does not reach that
+    // face and there is no ambient light. A red beacon at z = 1 of the vessel's frame (size 1,
+    // falloff 0.4) stands 1 m in front of it: the beacon's place is taken in the vessel's frame
+    // and not through the mesh's offset, which would put it inside the box. Per vertex, every
+    // corner of the face is 3 m from it at a cosine of 1 / 3, at 3 sizes:
+    // 0.7 x 1/3 / (1 + 0.1 x 9). From t = 10.3 in steps of 0.02 s, frame 5 is at 10.4 (lit:
+    // period 2, lit for 0.5 s) and frame 15 at 10.6 (dark: no light on the hull).
+    const Vec at = {1e11, 0, 0};
+    const Camera camera{at + Vec{0, 0, -20}, {0, 0, 1}, {0, 1, 0}};
+    const std::string members = camera.Spec() + R"(,
+        "config": {"ambientLevel": 0},
+        "clock": {"start": 10.3, "step": 0.02},
+        "vessels": [{"name": "K", "position": )" + Json(at) + R"(, "size": 6,
+            "meshes": [{"file": "VesselBox", "offset": [0, 0, 4]}],
+            "beacons": [{"position": [0, 0, 1], "colour": [1, 0, 0], "size": 1,
+                         "falloff": 0.4, "period": 2, "duration": 0.5, "offset": 0}]}],
+        "screenshots": {"frames": [5, 15]})";
+    const HostRunResult run = RunClient("beacon-light", VesselScenario(16, entries, members));
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    const int red = int(std::lround(0.7 / 3 / (1 + 0.1 * 9) * 255));
+    for (const int frame : {5, 15}) {
+        Image image;
+        if (!Shot(run, frame, image)) continue;
+        const bool lit = frame == 5;
+        const std::string when = "frame " + std::to_string(frame);
+        // Away from the beacon's own sprite, which covers the face's centre.
+        ExpectAt(image, camera, at + Vec{1.7, -1.7, 2}, lit ? red : 0, 0, 0, 8,
+                 when + (lit ? ": the face lit by the beacon" : ": the face with it dark"));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Events
 // ---------------------------------------------------------------------------------------------
