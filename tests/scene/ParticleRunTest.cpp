@@ -3,7 +3,8 @@
 // put them for the same seed and steps, nothing ahead of the engine or past the oldest
 // particle; an emissive stream adds light where a diffuse one beside it is dark on the night
 // side and brighter on the day side; a body's marker and name and a vessel's label at their
-// projected places in the colour of their index, and none with the switches off. The log says
+// projected places in the colour of their index, and none with the switches off; the host's
+// debug string at the bottom left. The log says
 // which path the particles took (Wine's compiler has no geometry shaders: the quads).
 #include "scene/ParticleRules.h"
 #include "tests/support/CorvaneRun.h"
@@ -254,7 +255,7 @@ TEST(ParticleRun, LabelsAtTheirPlacesInTheirColoursAndNoneSwitchedOff)
                       {"name": "Terra", "radius": 6371000, "mass": 5.972e24,
                        "position": [1.496e11, 0, 0]}],
            "vessels": [{"name": "Scout", "size": 1, "position": )" + Json(vessel) + R"(}],
-           "config": {"planetariumFlag": 385},
+           "config": {"planetariumFlag": 385}, "debugString": "DEBUG 42",
            "camera": )" + camera.Keys() + R"(,
            "timeline": [{"frame": 2, "screenshot": true},
                         {"frame": 3, "config": {"planetariumFlag": 384}},
@@ -292,6 +293,17 @@ TEST(ParticleRun, LabelsAtTheirPlacesInTheirColoursAndNoneSwitchedOff)
     EXPECT_GT(yellowNear(on, kWidth / 2, kHeight / 2 - a - 8, 8), 3);
     EXPECT_GT(yellowNear(on, vx - a, vy, 1), 0);
     EXPECT_GT(yellowNear(on, vx, vy - a - 8, 8), 3);
+    // The host's debug string at the bottom left in white, with or without the labels.
+    for (const Image* image : {&on, &off}) {
+        int white = 0;
+        for (int y = kHeight - 18; y < kHeight - 2; ++y) {
+            for (int x = 2; x < 70; ++x) {
+                const uint32_t rgb = image->Rgb(unsigned(x), unsigned(y));
+                if (Brightness(rgb) > 200 && (rgb & 0xFF) > 200) ++white;
+            }
+        }
+        EXPECT_GT(white, 20) << "no debug string";
+    }
     // Labels switched off (bit 0x001 clear): no marker, no name, no vessel label.
     EXPECT_EQ(yellowNear(off, kWidth / 2, kHeight / 2, 6), 0);
     EXPECT_EQ(yellowNear(off, kWidth / 2, kHeight / 2 - a - 8, 8), 0);
