@@ -155,14 +155,25 @@ bool D3D11Pad::PrintText(int x, int y, const char* text, int length)
     if (length < -1) return false;  // no character count stands for it
     D3D11Text* renderer = font->Renderer();
     if (!renderer) return true;
-    DrawBatch();  // the shapes drawn before lie under the text
     renderer->SetAlignment(horizontal, vertical);
     renderer->SetRotation(font->Rotation());
     // One pixel left of and above where shapes with the same coordinates begin.
     renderer->Queue(textColour, static_cast<float>(x + origin.x - 1),
                     static_cast<float>(y + origin.y - 1), text, length, projection,
-                    opaqueBackground ? &backgroundColour : nullptr, target.view);
+                    opaqueBackground ? &backgroundColour : nullptr, target.view, this);
     return true;
+}
+
+void D3D11Pad::DrawUnder(float x0, float y0, float x1, float y1)
+{
+    // The shapes drawn before lie under the text.
+    PlacePrimitive();
+    for (const Run& r : runs) {
+        if (r.x0 <= x1 && x0 <= r.x1 && r.y0 <= y1 && y0 <= r.y1) {
+            DrawBatch();
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -173,7 +184,6 @@ std::vector<PadVertex>* D3D11Pad::Batch(Pass next, const PadColour& colour, bool
 {
     if (!context || !target.view || !EffectComplete()) return nullptr;
     if (batching && batching != this) batching->Flush();
-    D3D11Text::FlushQueued();  // the text queued before lies under the shapes
     batching = this;
     PlacePrimitive();
     primitive.pass = next;
@@ -209,6 +219,8 @@ void D3D11Pad::PlacePrimitive()
     p.y0 -= 1;
     p.x1 += 1;
     p.y1 += 1;
+    // The text queued before lies under the primitive where they meet.
+    if (D3D11Text::QueuedOverlaps(target.view, p.x0, p.y0, p.x1, p.y1)) D3D11Text::FlushQueued();
     // Draws that touch no common pixel may go in either order: the primitive joins the latest
     // run of its values that no later run overlaps, so that a page's fills, outlines and marks
     // of one colour become one draw each.
