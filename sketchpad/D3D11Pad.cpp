@@ -42,7 +42,7 @@ uint32_t D3D11Pad::DrawCount() { return draws; }
 
 D3D11Pad::D3D11Pad(Services* h, SURFHANDLE s, const PadTarget& t)
     : vdx::Sketchpad(s), host(h), device(h ? h->Device() : nullptr),
-      context(h ? h->Context() : nullptr), target(t)
+      context(h ? h->Context() : nullptr), target(t), onLayer(s == nullptr)
 {
     const float width = static_cast<float>(target.width ? target.width : 1);
     const float height = static_cast<float>(target.height ? target.height : 1);
@@ -166,6 +166,7 @@ bool D3D11Pad::PrintText(int x, int y, const char* text, int length)
 
 void D3D11Pad::DrawUnder(float x0, float y0, float x1, float y1)
 {
+    if (onLayer && host) host->NoteLayerDrawn(x0, y0, x1, y1);  // the line's pixels
     // The shapes drawn before lie under the text.
     PlacePrimitive();
     for (const Run& r : runs) {
@@ -219,6 +220,7 @@ void D3D11Pad::PlacePrimitive()
     p.y0 -= 1;
     p.x1 += 1;
     p.y1 += 1;
+    if (onLayer && host) host->NoteLayerDrawn(p.x0, p.y0, p.x1, p.y1);
     // The text queued before lies under the primitive where they meet.
     if (D3D11Text::QueuedOverlaps(target.view, p.x0, p.y0, p.x1, p.y1)) D3D11Text::FlushQueued();
     // Draws that touch no common pixel may go in either order: the primitive joins the latest

@@ -113,6 +113,7 @@ private:
     PadTarget target;
     D3DXMATRIX projection;
     bool holdsSceneLock = false;
+    bool onLayer = false;  // the target is the 2D layer: what is drawn is noted with the host
 
     mutable vdx::Font* fontGiven = nullptr;
     mutable D3D11PadFont* font = nullptr;

@@ -2,6 +2,7 @@
 #include "surface/PanelRenderer.h"
 
 #include "client/D3D11Helpers.h"
+#include "platform/d3dx/LiveObjects.h"
 #include "client/SharedStates.h"
 #include "surface/D3D11Surface.h"
 #include "surface/SurfaceSettings.h"
@@ -63,6 +64,7 @@ PanelRenderer::PanelRenderer(Services& services, TextureManager& manager)
 
 PanelRenderer::~PanelRenderer()
 {
+    scissorCullFront.Reset();
     quadIndices.Reset();
     quadVertices.Reset();
     indexBuffer.Reset();
@@ -223,13 +225,27 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
 // The 2D layer
 // ---------------------------------------------------------------------------------------------
 
-void PanelRenderer::ComposeLayer(unsigned layerAccesses)
+void PanelRenderer::ComposeLayer(unsigned layerAccesses, const LayerBoxes& drawn)
 {
     if (layerAccesses == 0) return;
     ID3D11DeviceContext* context = services.Context();
     const SharedStates* shared = services.Shared();
     const SurfaceLayer layer = services.Layer();
     if (context == nullptr || shared == nullptr || layer.view == nullptr || !gdiShader) return;
+    LayerBoxes boxes = drawn;
+    if (!layerCleared) {
+        boxes.count = 1;
+        boxes.boxes[0] = {0, 0, layer.width, layer.height};
+    }
+    if (boxes.count == 0) return;  // nothing drawn since the layer was cleared
+    if (!scissorCullFront && shared->rasterSolidCullFront) {
+        D3D11_RASTERIZER_DESC desc = {};
+        shared->rasterSolidCullFront->GetDesc(&desc);
+        desc.ScissorEnable = TRUE;
+        ID3D11Device* device = services.Device();
+        if (device && SUCCEEDED(device->CreateRasterizerState(&desc, &scissorCullFront)))
+            TrackLiveObject(scissorCullFront.Get());
+    }
 
     SetWindowViewport(context, layer);
     ID3D11RenderTargetView* target = services.MainTarget();
@@ -251,16 +267,28 @@ void PanelRenderer::ComposeLayer(unsigned layerAccesses)
     context->PSSetShaderResources(0, 1, &view);
     ID3D11SamplerState* sampler = shared->pointWrapSampler.Get();
     context->PSSetSamplers(0, 1, &sampler);
-    // The quad runs counter-clockwise on screen.
-    context->RSSetState(shared->rasterSolidCullFront.Get());
     context->OMSetBlendState(shared->blendAlphaRGB.Get(), nullptr, 0xFFFFFFFF);
     context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
-    context->DrawIndexed(6, 0, 0);
+    // The quad runs counter-clockwise on screen. The whole quad is drawn in each box, cut by
+    // the scissor, so every pixel is shaded as the whole layer's quad would shade it.
+    if (scissorCullFront) {
+        context->RSSetState(scissorCullFront.Get());
+        for (int i = 0; i < boxes.count; ++i) {
+            const LayerBoxes::Box& b = boxes.boxes[i];
+            const D3D11_RECT rect = {LONG(b.x0), LONG(b.y0), LONG(b.x1), LONG(b.y1)};
+            context->RSSetScissorRects(1, &rect);
+            context->DrawIndexed(6, 0, 0);
+        }
+    } else {
+        context->RSSetState(shared->rasterSolidCullFront.Get());
+        context->DrawIndexed(6, 0, 0);
+    }
 
     ID3D11ShaderResourceView* none = nullptr;
     context->PSSetShaderResources(0, 1, &none);
     if (layer.target != nullptr) {
         const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         context->ClearRenderTargetView(layer.target, black);
+        layerCleared = true;
     }
 }
