@@ -9,6 +9,7 @@
 #include "surface/TextureManager.h"
 
 #include <cstring>
+#include <vector>
 
 PanelRenderer* gPanelRenderer = nullptr;
 
@@ -31,15 +32,6 @@ struct PanelPixelBlock {
     float reserved[2];
 };
 static_assert(sizeof(PanelPixelBlock) == 16);
-
-bool Upload(ID3D11DeviceContext* context, ID3D11Buffer* buffer, const void* data, size_t size)
-{
-    D3D11_MAPPED_SUBRESOURCE mapped = {};
-    if (FAILED(context->Map(buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) return false;
-    std::memcpy(mapped.pData, data, size);
-    context->Unmap(buffer, 0);
-    return true;
-}
 
 void SetWindowViewport(ID3D11DeviceContext* context, const SurfaceLayer& layer)
 {
@@ -176,6 +168,64 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
     ID3D11Buffer* psBuffer = shared->colourBuffer.Get();
     context->PSSetConstantBuffers(1, 1, &psBuffer);
 
+    // The groups to draw, in order: their vertices and indices go into the dynamic buffers in
+    // one upload each (groups past kMaxGroupVertices vertices or kMaxGroupIndices indices
+    // together in the next one), and each group is one draw from its ranges.
+    struct Drawn {
+        const MESHGROUP* group;
+        ID3D11ShaderResourceView* view;
+        bool mfd;
+    };
+    std::vector<Drawn> drawn;
+    drawn.reserve(groupCount);
+    bool blockWritten = false;
+    PanelPixelBlock written = {};
+    const auto drawBatch = [&](uint32_t vertices, uint32_t indices) {
+        if (drawn.empty()) return;
+        if (!Reserve(vertices, indices)) return;
+        D3D11_MAPPED_SUBRESOURCE v = {}, i = {};
+        if (FAILED(context->Map(vertexBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &v))) return;
+        if (FAILED(context->Map(indexBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &i))) {
+            context->Unmap(vertexBuffer.Get(), 0);
+            return;
+        }
+        uint32_t firstVertex = 0, firstIndex = 0;
+        for (const Drawn& d : drawn) {
+            std::memcpy(static_cast<NTVERTEX*>(v.pData) + firstVertex, d.group->Vtx,
+                        size_t(d.group->nVtx) * sizeof(NTVERTEX));
+            std::memcpy(static_cast<uint16_t*>(i.pData) + firstIndex, d.group->Idx,
+                        size_t(d.group->nIdx) * sizeof(uint16_t));
+            firstVertex += d.group->nVtx;
+            firstIndex += d.group->nIdx;
+        }
+        context->Unmap(indexBuffer.Get(), 0);
+        context->Unmap(vertexBuffer.Get(), 0);
+        const UINT stride = sizeof(NTVERTEX), offset = 0;
+        ID3D11Buffer* vb = vertexBuffer.Get();
+        context->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+        context->IASetIndexBuffer(indexBuffer.Get(), DXGI_FORMAT_R16_UINT, 0);
+        firstVertex = firstIndex = 0;
+        for (const Drawn& d : drawn) {
+            ID3D11SamplerState* sampler = shared->linearWrapSampler.Get();
+            if (d.mfd && settings.mfdFilter == 0) sampler = shared->pointWrapSampler.Get();
+            ID3D11ShaderResourceView* view = d.view;
+            context->PSSetSamplers(0, 1, &sampler);
+            context->PSSetShaderResources(0, 1, &view);
+            // The block changes only between the background and the displays.
+            const PanelPixelBlock block = {d.mfd ? 1 : 0, settings.mfdTransparency, {0, 0}};
+            if (!blockWritten || std::memcmp(&block, &written, sizeof(block)) != 0) {
+                WriteConstants(context, shared->colourBuffer.Get(), &block, sizeof(block));
+                written = block;
+                blockWritten = true;
+            }
+            context->DrawIndexed(d.group->nIdx, firstIndex, INT(firstVertex));
+            firstVertex += d.group->nVtx;
+            firstIndex += d.group->nIdx;
+        }
+        drawn.clear();
+    };
+
+    uint32_t vertices = 0, indices = 0;
     for (unsigned g = 0; g < groupCount; ++g) {
         MESHGROUP* group = groups[g];
         if (group == nullptr || (group->UsrFlag & GRPFLAG_HIDDEN) != 0) continue;
@@ -186,36 +236,24 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
         if (picture == nullptr) continue;
         ID3D11ShaderResourceView* view = picture->GetShaderView();
         if (view == nullptr) continue;
-
-        ID3D11SamplerState* sampler = shared->linearWrapSampler.Get();
-        if (mfd) {
-            if (settings.mfdFilter == 0) sampler = shared->pointWrapSampler.Get();
-            // The host's MFD quads reach just past the texture's edge; a group too small to
-            // be such a quad is left as it is.
-            if (group->nVtx >= 4) {
-                group->Vtx[1].tu = kMfdEdgeCoordinate;
-                group->Vtx[2].tv = kMfdEdgeCoordinate;
-                group->Vtx[3].tu = kMfdEdgeCoordinate;
-                group->Vtx[3].tv = kMfdEdgeCoordinate;
-            }
+        // The host's MFD quads reach just past the texture's edge; a group too small to be
+        // such a quad is left as it is.
+        if (mfd && group->nVtx >= 4) {
+            group->Vtx[1].tu = kMfdEdgeCoordinate;
+            group->Vtx[2].tv = kMfdEdgeCoordinate;
+            group->Vtx[3].tu = kMfdEdgeCoordinate;
+            group->Vtx[3].tv = kMfdEdgeCoordinate;
         }
-        context->PSSetSamplers(0, 1, &sampler);
-        context->PSSetShaderResources(0, 1, &view);
-        const PanelPixelBlock block = {mfd ? 1 : 0, settings.mfdTransparency, {0, 0}};
-        WriteConstants(context, shared->colourBuffer.Get(), &block, sizeof(block));
-
-        if (!Reserve(group->nVtx, group->nIdx)) continue;
-        if (!Upload(context, vertexBuffer.Get(), group->Vtx,
-                    size_t(group->nVtx) * sizeof(NTVERTEX)))
-            continue;
-        if (!Upload(context, indexBuffer.Get(), group->Idx, size_t(group->nIdx) * sizeof(uint16_t)))
-            continue;
-        const UINT stride = sizeof(NTVERTEX), offset = 0;
-        ID3D11Buffer* vb = vertexBuffer.Get();
-        context->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
-        context->IASetIndexBuffer(indexBuffer.Get(), DXGI_FORMAT_R16_UINT, 0);
-        context->DrawIndexed(group->nIdx, 0, 0);
+        if (vertices + group->nVtx > kMaxGroupVertices ||
+            indices + group->nIdx > kMaxGroupIndices) {
+            drawBatch(vertices, indices);
+            vertices = indices = 0;
+        }
+        drawn.push_back({group, view, mfd});
+        vertices += group->nVtx;
+        indices += group->nIdx;
     }
+    drawBatch(vertices, indices);
     ID3D11ShaderResourceView* none = nullptr;
     context->PSSetShaderResources(0, 1, &none);
     return true;

@@ -252,7 +252,8 @@ TEST_F(TextTest, TextBesideShapesSharesDrawsAndOverlapsKeepTheirOrder)
     EXPECT_GT(reference.CountColour(kRedRgb), 30) << "the line";
     ASSERT_EQ(batched.pixels.size(), reference.pixels.size());
     int differ = 0;
-    for (size_t i = 0; i < batched.pixels.size(); ++i) differ += batched.pixels[i] != reference.pixels[i];
+    for (size_t i = 0; i < batched.pixels.size(); ++i)
+        differ += batched.pixels[i] != reference.pixels[i];
     EXPECT_EQ(differ, 0) << batched.Art() << reference.Art();
 }
 
