@@ -1,4 +1,4 @@
-// vessel_benchmark: figures of the vessels, printed; run by hand from the test folder.
+// vessel_benchmark: figures of the vessels, printed and reported to ./corvane bench.
 //
 //   1. CPU time of a vessel's animation update: 8 animations of 8 components each (a rotation
 //      of its own group carrying a child translation of another), every state changed in
@@ -12,6 +12,7 @@
 //      same view without them; each the difference of a 60- and a 260-frame run divided by 200
 //      (host start-up cancels), medians of 5 alternating pairs, and their ratio.
 #include "mesh/VesselAnimation.h"
+#include "tests/support/BenchReport.h"
 #include "mesh/VesselLighting.h"
 #include "tests/support/CorvaneRun.h"
 
@@ -113,6 +114,8 @@ void AnimationFigures()
     std::printf("1. Animation update, 8 animations of 8 components, every state changed:\n"
                 "   %.2f us an update against %.2f us for its 96 matrix products (ratio %.1f)\n",
                 Median(runs), Median(reference), Median(runs) / Median(reference));
+    corvane::bench::ReportFigure("vessel animations", "update of 8 x 8 components",
+                                 Median(runs), "its 96 matrix products", Median(reference), "us");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -165,6 +168,10 @@ void LightFigures()
     std::printf("2. Lighting block %.0f ns and shadow projection %.0f ns a vessel, against %.0f ns "
                 "for six transcendental functions\n",
                 Median(lighting), Median(shadows), Median(reference));
+    corvane::bench::ReportFigure("vessel lighting", "lighting block", Median(lighting),
+                                 "six transcendental functions", Median(reference), "ns");
+    corvane::bench::ReportFigure("vessel lighting", "shadow projection", Median(shadows),
+                                 "six transcendental functions", Median(reference), "ns");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -218,7 +225,9 @@ double FrameMs(bool vessels)
 {
     const auto run = [&](int frames) {
         const Clock::time_point start = Clock::now();
-        const HostRunResult r = RunClient("bench", Scenario(vessels, frames));
+        // Not "bench": ./corvane bench keeps this program's output in bench.log beside it,
+        // which a host log of that name would overwrite.
+        const HostRunResult r = RunClient("vessel-frames", Scenario(vessels, frames));
         const double ms = MsSince(start);
         if (r.exitCode != 0) std::printf("   run failed: %s\n", r.log.c_str());
         return ms;
@@ -247,6 +256,8 @@ void FrameFigures()
                 "beacons, flames and an animation each: %.2f ms against %.2f ms without them, "
                 "ratio %.2f (medians of 5 pairs)\n",
                 Median(full), Median(empty), Median(ratio));
+    corvane::bench::ReportFigure("vessel frame", "24 vessels under the host", Median(full),
+                                 "the same view without them", Median(empty), "ms");
 }
 
 }  // namespace
