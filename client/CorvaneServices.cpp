@@ -84,6 +84,19 @@ unsigned CorvaneServices::TakeLayerAccesses()
     return count;
 }
 
+void CorvaneServices::NoteLayerDrawn(float x0, float y0, float x1, float y1)
+{
+    const SurfaceLayer layer = Layer();
+    AddLayerBox(layerBoxes, x0, y0, x1, y1, layer.width, layer.height);
+}
+
+LayerBoxes CorvaneServices::TakeLayerBoxes()
+{
+    const LayerBoxes boxes = layerBoxes;
+    layerBoxes = LayerBoxes{};
+    return boxes;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Settings, the host, messages, threads
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "sketchpad/PadHost.h"
+#include "surface/SurfaceRules.h"
 
 class ClientConfig;
 class Corvane;
@@ -31,6 +32,7 @@ public:
     SurfaceLayer Layer() override;
     ID3D11RenderTargetView* MainTarget() override;
     void NoteLayerAccess() override { ++layerAccesses; }
+    void NoteLayerDrawn(float x0, float y0, float x1, float y1) override;
     const ConfigItems& Items() override;
     const void* ConfigParam(int number) override;
     SURFHANDLE MfdSurface(int index) override;
@@ -65,6 +67,8 @@ public:
     void NoteHudSurface(SURFHANDLE surface) { hudSurface = surface; }
     // The layer accesses since the last call, which starts the count again.
     unsigned TakeLayerAccesses();
+    // The layer's parts drawn since the last call, which starts them again.
+    LayerBoxes TakeLayerBoxes();
 
 private:
     Corvane& client;
@@ -72,4 +76,5 @@ private:
     GraphicsObjects& graphics;
     SURFHANDLE hudSurface = nullptr;
     unsigned layerAccesses = 0;
+    LayerBoxes layerBoxes;
 };

@@ -105,6 +105,9 @@ void RunObjects::Release()
 
 void RunObjects::ComposeLayer()
 {
+    // What was drawn stays on the layer, and in its boxes, until a composition clears it.
     const unsigned accesses = services.TakeLayerAccesses();
-    if (panelRenderer) panelRenderer->ComposeLayer(accesses);
+    if (accesses == 0) return;
+    const LayerBoxes drawn = services.TakeLayerBoxes();
+    if (panelRenderer) panelRenderer->ComposeLayer(accesses, drawn);
 }

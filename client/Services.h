@@ -63,6 +63,13 @@ public:
     // A GDI or sketchpad access to the 2D layer in this frame: the layer is composed over the
     // frame only when it was used since the last composition.
     virtual void NoteLayerAccess() = 0;
+    // Layer pixels x0 .. x1, y0 .. y1 (edges included; not finite for all of them) that a draw
+    // can touch: the composition draws only where something was drawn. Services that compose
+    // no layer ignore it.
+    virtual void NoteLayerDrawn(float x0, float y0, float x1, float y1)
+    {
+        (void)x0, (void)y0, (void)x1, (void)y1;
+    }
 
     // --- settings and the host --------------------------------------------------------------
     // The stored items of "Corvane.cfg" as read; each subsystem derives its own settings.

@@ -42,7 +42,7 @@ uint32_t D3D11Pad::DrawCount() { return draws; }
 
 D3D11Pad::D3D11Pad(Services* h, SURFHANDLE s, const PadTarget& t)
     : vdx::Sketchpad(s), host(h), device(h ? h->Device() : nullptr),
-      context(h ? h->Context() : nullptr), target(t)
+      context(h ? h->Context() : nullptr), target(t), onLayer(s == nullptr)
 {
     const float width = static_cast<float>(target.width ? target.width : 1);
     const float height = static_cast<float>(target.height ? target.height : 1);
@@ -155,14 +155,26 @@ bool D3D11Pad::PrintText(int x, int y, const char* text, int length)
     if (length < -1) return false;  // no character count stands for it
     D3D11Text* renderer = font->Renderer();
     if (!renderer) return true;
-    DrawBatch();  // the shapes drawn before lie under the text
     renderer->SetAlignment(horizontal, vertical);
     renderer->SetRotation(font->Rotation());
     // One pixel left of and above where shapes with the same coordinates begin.
     renderer->Queue(textColour, static_cast<float>(x + origin.x - 1),
                     static_cast<float>(y + origin.y - 1), text, length, projection,
-                    opaqueBackground ? &backgroundColour : nullptr, target.view);
+                    opaqueBackground ? &backgroundColour : nullptr, target.view, this);
     return true;
+}
+
+void D3D11Pad::DrawUnder(float x0, float y0, float x1, float y1)
+{
+    if (onLayer && host) host->NoteLayerDrawn(x0, y0, x1, y1);  // the line's pixels
+    // The shapes drawn before lie under the text.
+    PlacePrimitive();
+    for (const Run& r : runs) {
+        if (r.x0 <= x1 && x0 <= r.x1 && r.y0 <= y1 && y0 <= r.y1) {
+            DrawBatch();
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -173,7 +185,6 @@ std::vector<PadVertex>* D3D11Pad::Batch(Pass next, const PadColour& colour, bool
 {
     if (!context || !target.view || !EffectComplete()) return nullptr;
     if (batching && batching != this) batching->Flush();
-    D3D11Text::FlushQueued();  // the text queued before lies under the shapes
     batching = this;
     PlacePrimitive();
     primitive.pass = next;
@@ -209,6 +220,9 @@ void D3D11Pad::PlacePrimitive()
     p.y0 -= 1;
     p.x1 += 1;
     p.y1 += 1;
+    if (onLayer && host) host->NoteLayerDrawn(p.x0, p.y0, p.x1, p.y1);
+    // The text queued before lies under the primitive where they meet.
+    if (D3D11Text::QueuedOverlaps(target.view, p.x0, p.y0, p.x1, p.y1)) D3D11Text::FlushQueued();
     // Draws that touch no common pixel may go in either order: the primitive joins the latest
     // run of its values that no later run overlaps, so that a page's fills, outlines and marks
     // of one colour become one draw each.

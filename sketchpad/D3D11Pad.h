@@ -9,15 +9,16 @@
 // Shapes are batched: primitives that draw with the same constant-buffer values (colour and
 // dash, and the pass: blended lines or triangles, or raw pixels) form a run, one draw, where
 // the order allows (a primitive joins an earlier run of its values when nothing drawn since
-// touches its pixels); the runs between two texts share one vertex stream in target pixels,
-// uploaded once.
-// The batch is drawn before text, when another pad opens and when the pad closes. Text lines
-// are queued with the text renderer likewise (D3D11Text::Queue) and drawn before the next
-// shape.
+// touches its pixels); the runs of a batch share one vertex stream in target pixels, uploaded
+// once. Text lines are queued with the text renderer likewise (D3D11Text::Queue): the batch
+// and the queued lines never touch a common pixel, so either may be drawn first. The batch is
+// drawn before a line over its pixels, the queued lines before a shape over theirs, and both
+// when another pad opens and when the pad closes.
 #pragma once
 
 #include "platform/math/D3DXMath.h"
 #include "sdk/DrawAPI.h"
+#include "sketchpad/D3D11Text.h"
 #include "sketchpad/PadColour.h"
 #include "sketchpad/PadGeometry.h"
 #include "sketchpad/PadHost.h"
@@ -27,7 +28,7 @@ class D3D11PadPen;
 class D3D11PadBrush;
 struct PadEffect;
 
-class D3D11Pad : public vdx::Sketchpad {
+class D3D11Pad : public vdx::Sketchpad, private TextUnderlay {
 public:
     // A pad on target (a surface's or the 2D layer's), for the host's handle surface (none for
     // the back buffer). Binds the target with no depth buffer and a viewport of its size.
@@ -93,8 +94,10 @@ private:
     // before goes into the batch first. None when the pad cannot draw.
     std::vector<PadVertex>* Batch(Pass pass, const PadColour& colour, bool dash);
     // Puts the primitive into the batch: into the latest run of its values that no later run
-    // overlaps, or a new run.
+    // overlaps, or a new run. Queued text that it overlaps is drawn first.
     void PlacePrimitive();
+    // TextUnderlay: the batch is drawn when a run can touch the box.
+    void DrawUnder(float x0, float y0, float x1, float y1) override;
     // Binds the target (when another was bound since), the layout, vertex shader, states and
     // projection that every run shares.
     bool BindTarget();
@@ -110,6 +113,7 @@ private:
     PadTarget target;
     D3DXMATRIX projection;
     bool holdsSceneLock = false;
+    bool onLayer = false;  // the target is the 2D layer: what is drawn is noted with the host
 
     mutable vdx::Font* fontGiven = nullptr;
     mutable D3D11PadFont* font = nullptr;

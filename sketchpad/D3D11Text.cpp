@@ -6,6 +6,7 @@
 #include "platform/d3dx/LiveObjects.h"
 #include "sketchpad/TextEffect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -45,8 +46,15 @@ const D3D11Text::GdiCalls D3D11Text::kSystemGdi = {SystemGetDC, SystemReleaseDC,
 // ---------------------------------------------------------------------------------------------
 
 TextEffect* D3D11Text::effect = nullptr;
+uint32_t D3D11Text::draws = 0;
 
-void D3D11Text::GlobalInit(TextEffect* textEffect) { effect = textEffect; }
+void D3D11Text::GlobalInit(TextEffect* textEffect)
+{
+    effect = textEffect;
+    draws = 0;
+}
+
+uint32_t D3D11Text::DrawCount() { return draws; }
 
 void D3D11Text::GlobalExit() { effect = nullptr; }
 
@@ -200,14 +208,23 @@ float D3D11Text::Length(const char* text, int length) const
 float D3D11Text::Print(const PadColour& colour, float x, float y, const char* text, int length,
                        const D3DXMATRIX& projection, const PadColour* background)
 {
-    return Place(colour, x, y, text, length, projection, background, nullptr);
+    return Place(colour, x, y, text, length, projection, background, nullptr, nullptr);
 }
 
 float D3D11Text::Queue(const PadColour& colour, float x, float y, const char* text, int length,
                        const D3DXMATRIX& projection, const PadColour* background,
-                       ID3D11RenderTargetView* target)
+                       ID3D11RenderTargetView* target, TextUnderlay* underlay)
 {
-    return Place(colour, x, y, text, length, projection, background, target);
+    return Place(colour, x, y, text, length, projection, background, target, underlay);
+}
+
+bool D3D11Text::QueuedOverlaps(ID3D11RenderTargetView* target, float x0, float y0, float x1,
+                               float y1)
+{
+    if (!effect || effect->queued.empty()) return false;
+    const float* box = effect->queuedBox;
+    return effect->queuedTarget != target ||
+           (box[0] <= x1 && x0 <= box[2] && box[1] <= y1 && y0 <= box[3]);
 }
 
 void D3D11Text::BindText(ID3D11DeviceContext* context, const SharedStates& shared,
@@ -263,6 +280,7 @@ void D3D11Text::FlushQueued()
             context->PSSetConstantBuffers(1, 1, &glyphBuffer);
             context->PSSetShader(e.fontShader.Get(), nullptr, 0);
             context->DrawIndexed(static_cast<UINT>(vertices / 4 * 6), 0, 0);
+            ++draws;
         }
     }
     e.queued.clear();
@@ -272,7 +290,7 @@ void D3D11Text::FlushQueued()
 
 float D3D11Text::Place(const PadColour& colour, float x, float y, const char* text, int length,
                        const D3DXMATRIX& projection, const PadColour* background,
-                       ID3D11RenderTargetView* queueTarget)
+                       ID3D11RenderTargetView* queueTarget, TextUnderlay* underlay)
 {
     if (!text || length == 0 || length < -1) return 0;
     const int count = TextCharacterCount(text, length);
@@ -311,12 +329,34 @@ float D3D11Text::Place(const PadColour& colour, float x, float y, const char* te
 
     TextEffect& e = *effect;
     if (queueTarget && !background && !rotated) {
+        // Unrotated quads lie where their vertices say, in target pixels.
+        float box[4] = {run.vertices[0].x, run.vertices[0].y, run.vertices[0].x,
+                        run.vertices[0].y};
+        for (const TextVertex& v : run.vertices) {
+            box[0] = std::min(box[0], v.x);
+            box[1] = std::min(box[1], v.y);
+            box[2] = std::max(box[2], v.x);
+            box[3] = std::max(box[3], v.y);
+        }
+        box[0] -= 1;
+        box[1] -= 1;
+        box[2] += 1;
+        box[3] += 1;
+        if (underlay) underlay->DrawUnder(box[0], box[1], box[2], box[3]);
         const bool joins = e.queuedBy == this && e.queuedTarget == queueTarget &&
                            std::memcmp(e.queuedColour, glyph, sizeof(glyph)) == 0 &&
                            std::memcmp(e.queuedTransform, transformValues,
                                        sizeof(transformValues)) == 0 &&
                            e.queued.size() + run.vertices.size() <= size_t(kTextQuads) * 4;
         if (!joins) FlushQueued();
+        if (e.queued.empty()) {
+            std::memcpy(e.queuedBox, box, sizeof(box));
+        } else {
+            e.queuedBox[0] = std::min(e.queuedBox[0], box[0]);
+            e.queuedBox[1] = std::min(e.queuedBox[1], box[1]);
+            e.queuedBox[2] = std::max(e.queuedBox[2], box[2]);
+            e.queuedBox[3] = std::max(e.queuedBox[3], box[3]);
+        }
         e.queued.insert(e.queued.end(), run.vertices.begin(), run.vertices.end());
         e.queuedBy = this;
         e.queuedTarget = queueTarget;
@@ -324,6 +364,9 @@ float D3D11Text::Place(const PadColour& colour, float x, float y, const char* te
         std::memcpy(e.queuedTransform, transformValues, sizeof(transformValues));
         return run.xEnd - x;
     }
+    // Drawn at once: everything drawn before goes first.
+    constexpr float kEverywhere = 1e30f;
+    if (underlay) underlay->DrawUnder(-kEverywhere, -kEverywhere, kEverywhere, kEverywhere);
     FlushQueued();
 
     // The box goes after the glyphs in the same upload.
@@ -343,6 +386,7 @@ float D3D11Text::Place(const PadColour& colour, float x, float y, const char* te
         context->PSSetConstantBuffers(1, 1, &boxBuffer);
         context->PSSetShader(e.fillShader.Get(), nullptr, 0);
         context->DrawIndexed(6, static_cast<UINT>(6 * run.quads), 0);
+        ++draws;
     }
 
     e.glyphColour.Set(context, glyph, 4);
@@ -350,5 +394,6 @@ float D3D11Text::Place(const PadColour& colour, float x, float y, const char* te
     context->PSSetConstantBuffers(1, 1, &glyphBuffer);
     context->PSSetShader(e.fontShader.Get(), nullptr, 0);
     context->DrawIndexed(static_cast<UINT>(6 * run.quads), 0, 0);
+    ++draws;
     return run.xEnd - x;
 }

@@ -23,6 +23,17 @@ using Microsoft::WRL::ComPtr;
 struct SharedStates;
 struct TextEffect;
 
+// What a sketchpad has drawn into the target and not yet sent to the device: shapes that text
+// placed over them must not be drawn after it.
+class TextUnderlay {
+public:
+    // Sends what can touch the target pixels x0 .. x1, y0 .. y1 to the device now.
+    virtual void DrawUnder(float x0, float y0, float x1, float y1) = 0;
+
+protected:
+    ~TextUnderlay() = default;
+};
+
 class D3D11Text {
 public:
     // The GDI calls of Init that can fail, replaceable to exercise the failure paths.
@@ -58,13 +69,19 @@ public:
                 const D3DXMATRIX& projection, const PadColour* background);
     // The same for a sketchpad drawing into target: lines without a box or rotation are queued
     // and drawn together, as one draw, by FlushQueued (what was queued with another atlas,
-    // colour, transform or target is drawn first). The sketchpad flushes before it draws
-    // anything else and when it closes.
+    // colour, transform or target is drawn first). Before a line is queued or drawn, the
+    // sketchpad's underlay draws what the line's pixels cover (all of it for a line drawn at
+    // once). The sketchpad flushes the queue before it draws a shape over queued glyphs, and
+    // when it closes.
     float Queue(const PadColour& colour, float x, float y, const char* text, int length,
                 const D3DXMATRIX& projection, const PadColour* background,
-                ID3D11RenderTargetView* target);
+                ID3D11RenderTargetView* target, TextUnderlay* underlay);
     // Draws the queued lines, if any, into the target they were queued for.
     static void FlushQueued();
+    // True when lines are queued for another target than target, or their box overlaps the
+    // target pixels x0 .. x1, y0 .. y1.
+    static bool QueuedOverlaps(ID3D11RenderTargetView* target, float x0, float y0, float x1,
+                               float y1);
 
     const GlyphMetrics& Metrics() const { return metrics; }
     const TEXTMETRICA& TextMetrics() const { return textMetrics; }
@@ -78,11 +95,13 @@ public:
     static void GlobalInit(TextEffect* effect);
     static void GlobalExit();
     static bool EffectComplete();
+    // Text draws that reached the device since GlobalInit (a queue of lines is one).
+    static uint32_t DrawCount();
 
 private:
     float Place(const PadColour& colour, float x, float y, const char* text, int length,
                 const D3DXMATRIX& projection, const PadColour* background,
-                ID3D11RenderTargetView* queueTarget);
+                ID3D11RenderTargetView* queueTarget, TextUnderlay* underlay);
     // The layout, shaders, states, transform and atlas of every text draw.
     void BindText(ID3D11DeviceContext* context, const SharedStates& shared,
                   const float (&transform)[16]) const;
@@ -92,6 +111,7 @@ private:
     bool TryHeight(HFONT font, int height, bool first, const GdiCalls& gdi, bool& fatal);
 
     static TextEffect* effect;  // borrowed, none outside a render window
+    static uint32_t draws;
     Services* host;  // borrowed
     GlyphCell cells[kGlyphCount] = {};
     ABC abc[223] = {};  // codes 33 .. 255, kept from the font

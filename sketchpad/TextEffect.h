@@ -60,6 +60,8 @@ struct TextEffect {
     ID3D11RenderTargetView* queuedTarget = nullptr;  // borrowed: bound while the pad lives
     float queuedColour[4] = {};
     float queuedTransform[16] = {};
+    // The target pixels the queued glyphs can touch: their quads' box and a pixel around it.
+    float queuedBox[4] = {};  // x0, y0, x1, y1
 
     bool Complete() const
     {

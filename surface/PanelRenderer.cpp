@@ -2,12 +2,14 @@
 #include "surface/PanelRenderer.h"
 
 #include "client/D3D11Helpers.h"
+#include "platform/d3dx/LiveObjects.h"
 #include "client/SharedStates.h"
 #include "surface/D3D11Surface.h"
 #include "surface/SurfaceSettings.h"
 #include "surface/TextureManager.h"
 
 #include <cstring>
+#include <vector>
 
 PanelRenderer* gPanelRenderer = nullptr;
 
@@ -30,15 +32,6 @@ struct PanelPixelBlock {
     float reserved[2];
 };
 static_assert(sizeof(PanelPixelBlock) == 16);
-
-bool Upload(ID3D11DeviceContext* context, ID3D11Buffer* buffer, const void* data, size_t size)
-{
-    D3D11_MAPPED_SUBRESOURCE mapped = {};
-    if (FAILED(context->Map(buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) return false;
-    std::memcpy(mapped.pData, data, size);
-    context->Unmap(buffer, 0);
-    return true;
-}
 
 void SetWindowViewport(ID3D11DeviceContext* context, const SurfaceLayer& layer)
 {
@@ -63,6 +56,7 @@ PanelRenderer::PanelRenderer(Services& services, TextureManager& manager)
 
 PanelRenderer::~PanelRenderer()
 {
+    scissorCullFront.Reset();
     quadIndices.Reset();
     quadVertices.Reset();
     indexBuffer.Reset();
@@ -174,6 +168,64 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
     ID3D11Buffer* psBuffer = shared->colourBuffer.Get();
     context->PSSetConstantBuffers(1, 1, &psBuffer);
 
+    // The groups to draw, in order: their vertices and indices go into the dynamic buffers in
+    // one upload each (groups past kMaxGroupVertices vertices or kMaxGroupIndices indices
+    // together in the next one), and each group is one draw from its ranges.
+    struct Drawn {
+        const MESHGROUP* group;
+        ID3D11ShaderResourceView* view;
+        bool mfd;
+    };
+    std::vector<Drawn> drawn;
+    drawn.reserve(groupCount);
+    bool blockWritten = false;
+    PanelPixelBlock written = {};
+    const auto drawBatch = [&](uint32_t vertices, uint32_t indices) {
+        if (drawn.empty()) return;
+        if (!Reserve(vertices, indices)) return;
+        D3D11_MAPPED_SUBRESOURCE v = {}, i = {};
+        if (FAILED(context->Map(vertexBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &v))) return;
+        if (FAILED(context->Map(indexBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &i))) {
+            context->Unmap(vertexBuffer.Get(), 0);
+            return;
+        }
+        uint32_t firstVertex = 0, firstIndex = 0;
+        for (const Drawn& d : drawn) {
+            std::memcpy(static_cast<NTVERTEX*>(v.pData) + firstVertex, d.group->Vtx,
+                        size_t(d.group->nVtx) * sizeof(NTVERTEX));
+            std::memcpy(static_cast<uint16_t*>(i.pData) + firstIndex, d.group->Idx,
+                        size_t(d.group->nIdx) * sizeof(uint16_t));
+            firstVertex += d.group->nVtx;
+            firstIndex += d.group->nIdx;
+        }
+        context->Unmap(indexBuffer.Get(), 0);
+        context->Unmap(vertexBuffer.Get(), 0);
+        const UINT stride = sizeof(NTVERTEX), offset = 0;
+        ID3D11Buffer* vb = vertexBuffer.Get();
+        context->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+        context->IASetIndexBuffer(indexBuffer.Get(), DXGI_FORMAT_R16_UINT, 0);
+        firstVertex = firstIndex = 0;
+        for (const Drawn& d : drawn) {
+            ID3D11SamplerState* sampler = shared->linearWrapSampler.Get();
+            if (d.mfd && settings.mfdFilter == 0) sampler = shared->pointWrapSampler.Get();
+            ID3D11ShaderResourceView* view = d.view;
+            context->PSSetSamplers(0, 1, &sampler);
+            context->PSSetShaderResources(0, 1, &view);
+            // The block changes only between the background and the displays.
+            const PanelPixelBlock block = {d.mfd ? 1 : 0, settings.mfdTransparency, {0, 0}};
+            if (!blockWritten || std::memcmp(&block, &written, sizeof(block)) != 0) {
+                WriteConstants(context, shared->colourBuffer.Get(), &block, sizeof(block));
+                written = block;
+                blockWritten = true;
+            }
+            context->DrawIndexed(d.group->nIdx, firstIndex, INT(firstVertex));
+            firstVertex += d.group->nVtx;
+            firstIndex += d.group->nIdx;
+        }
+        drawn.clear();
+    };
+
+    uint32_t vertices = 0, indices = 0;
     for (unsigned g = 0; g < groupCount; ++g) {
         MESHGROUP* group = groups[g];
         if (group == nullptr || (group->UsrFlag & GRPFLAG_HIDDEN) != 0) continue;
@@ -184,36 +236,24 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
         if (picture == nullptr) continue;
         ID3D11ShaderResourceView* view = picture->GetShaderView();
         if (view == nullptr) continue;
-
-        ID3D11SamplerState* sampler = shared->linearWrapSampler.Get();
-        if (mfd) {
-            if (settings.mfdFilter == 0) sampler = shared->pointWrapSampler.Get();
-            // The host's MFD quads reach just past the texture's edge; a group too small to
-            // be such a quad is left as it is.
-            if (group->nVtx >= 4) {
-                group->Vtx[1].tu = kMfdEdgeCoordinate;
-                group->Vtx[2].tv = kMfdEdgeCoordinate;
-                group->Vtx[3].tu = kMfdEdgeCoordinate;
-                group->Vtx[3].tv = kMfdEdgeCoordinate;
-            }
+        // The host's MFD quads reach just past the texture's edge; a group too small to be
+        // such a quad is left as it is.
+        if (mfd && group->nVtx >= 4) {
+            group->Vtx[1].tu = kMfdEdgeCoordinate;
+            group->Vtx[2].tv = kMfdEdgeCoordinate;
+            group->Vtx[3].tu = kMfdEdgeCoordinate;
+            group->Vtx[3].tv = kMfdEdgeCoordinate;
         }
-        context->PSSetSamplers(0, 1, &sampler);
-        context->PSSetShaderResources(0, 1, &view);
-        const PanelPixelBlock block = {mfd ? 1 : 0, settings.mfdTransparency, {0, 0}};
-        WriteConstants(context, shared->colourBuffer.Get(), &block, sizeof(block));
-
-        if (!Reserve(group->nVtx, group->nIdx)) continue;
-        if (!Upload(context, vertexBuffer.Get(), group->Vtx,
-                    size_t(group->nVtx) * sizeof(NTVERTEX)))
-            continue;
-        if (!Upload(context, indexBuffer.Get(), group->Idx, size_t(group->nIdx) * sizeof(uint16_t)))
-            continue;
-        const UINT stride = sizeof(NTVERTEX), offset = 0;
-        ID3D11Buffer* vb = vertexBuffer.Get();
-        context->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
-        context->IASetIndexBuffer(indexBuffer.Get(), DXGI_FORMAT_R16_UINT, 0);
-        context->DrawIndexed(group->nIdx, 0, 0);
+        if (vertices + group->nVtx > kMaxGroupVertices ||
+            indices + group->nIdx > kMaxGroupIndices) {
+            drawBatch(vertices, indices);
+            vertices = indices = 0;
+        }
+        drawn.push_back({group, view, mfd});
+        vertices += group->nVtx;
+        indices += group->nIdx;
     }
+    drawBatch(vertices, indices);
     ID3D11ShaderResourceView* none = nullptr;
     context->PSSetShaderResources(0, 1, &none);
     return true;
@@ -223,13 +263,27 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
 // The 2D layer
 // ---------------------------------------------------------------------------------------------
 
-void PanelRenderer::ComposeLayer(unsigned layerAccesses)
+void PanelRenderer::ComposeLayer(unsigned layerAccesses, const LayerBoxes& drawn)
 {
     if (layerAccesses == 0) return;
     ID3D11DeviceContext* context = services.Context();
     const SharedStates* shared = services.Shared();
     const SurfaceLayer layer = services.Layer();
     if (context == nullptr || shared == nullptr || layer.view == nullptr || !gdiShader) return;
+    LayerBoxes boxes = drawn;
+    if (!layerCleared) {
+        boxes.count = 1;
+        boxes.boxes[0] = {0, 0, layer.width, layer.height};
+    }
+    if (boxes.count == 0) return;  // nothing drawn since the layer was cleared
+    if (!scissorCullFront && shared->rasterSolidCullFront) {
+        D3D11_RASTERIZER_DESC desc = {};
+        shared->rasterSolidCullFront->GetDesc(&desc);
+        desc.ScissorEnable = TRUE;
+        ID3D11Device* device = services.Device();
+        if (device && SUCCEEDED(device->CreateRasterizerState(&desc, &scissorCullFront)))
+            TrackLiveObject(scissorCullFront.Get());
+    }
 
     SetWindowViewport(context, layer);
     ID3D11RenderTargetView* target = services.MainTarget();
@@ -251,16 +305,28 @@ void PanelRenderer::ComposeLayer(unsigned layerAccesses)
     context->PSSetShaderResources(0, 1, &view);
     ID3D11SamplerState* sampler = shared->pointWrapSampler.Get();
     context->PSSetSamplers(0, 1, &sampler);
-    // The quad runs counter-clockwise on screen.
-    context->RSSetState(shared->rasterSolidCullFront.Get());
     context->OMSetBlendState(shared->blendAlphaRGB.Get(), nullptr, 0xFFFFFFFF);
     context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
-    context->DrawIndexed(6, 0, 0);
+    // The quad runs counter-clockwise on screen. The whole quad is drawn in each box, cut by
+    // the scissor, so every pixel is shaded as the whole layer's quad would shade it.
+    if (scissorCullFront) {
+        context->RSSetState(scissorCullFront.Get());
+        for (int i = 0; i < boxes.count; ++i) {
+            const LayerBoxes::Box& b = boxes.boxes[i];
+            const D3D11_RECT rect = {LONG(b.x0), LONG(b.y0), LONG(b.x1), LONG(b.y1)};
+            context->RSSetScissorRects(1, &rect);
+            context->DrawIndexed(6, 0, 0);
+        }
+    } else {
+        context->RSSetState(shared->rasterSolidCullFront.Get());
+        context->DrawIndexed(6, 0, 0);
+    }
 
     ID3D11ShaderResourceView* none = nullptr;
     context->PSSetShaderResources(0, 1, &none);
     if (layer.target != nullptr) {
         const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         context->ClearRenderTargetView(layer.target, black);
+        layerCleared = true;
     }
 }

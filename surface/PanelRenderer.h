@@ -34,9 +34,12 @@ public:
     bool RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* groups, unsigned groupCount,
                            const MATRIX3& transform);
 
-    // Draws the 2D layer over the main target and clears it to (0, 0, 0, 1), when the layer
-    // was used since the last composition (layerAccesses > 0); otherwise nothing.
-    void ComposeLayer(unsigned layerAccesses);
+    // Draws the 2D layer over the main target within the boxes drawn since the last
+    // composition (all of it the first time: what it held before is not known) and clears it to
+    // (0, 0, 0, 1), when the layer was used since the last composition (layerAccesses > 0) and
+    // something was drawn on it; otherwise nothing: the rest of the layer is black, which the
+    // composition leaves out.
+    void ComposeLayer(unsigned layerAccesses, const LayerBoxes& drawn);
 
     // The dynamic vertex buffer (32-byte vertices), also borrowed for bounding boxes.
     ID3D11Buffer* VertexBuffer() const { return vertexBuffer.Get(); }
@@ -59,6 +62,9 @@ private:
     unsigned indexCapacity = 0;
     ComPtr<ID3D11Buffer> quadVertices;
     ComPtr<ID3D11Buffer> quadIndices;
+    // The composition's state: the shared front-culling state with the scissor on.
+    ComPtr<ID3D11RasterizerState> scissorCullFront;
+    bool layerCleared = false;  // the layer was cleared since this renderer was made
 };
 
 // The panel renderer of the current render window, none between render windows.

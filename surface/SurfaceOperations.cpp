@@ -8,6 +8,8 @@
 
 #include "surface/GdiBitmap.h"
 
+#include <limits>
+
 namespace {
 
 constexpr uint32_t kFirstScratchEdges[] = {32, 64, 128, 256, 512};
@@ -380,6 +382,10 @@ void SurfaceOperations::ExecuteFillRect(const SurfaceOperation& op)
 void SurfaceOperations::Execute(const SurfaceOperation& op)
 {
     if (context == nullptr) return;
+    // A copy onto the layer (none): its box is not worked out, the whole layer counts.
+    constexpr float kEverywhere = std::numeric_limits<float>::infinity();
+    if (op.target == nullptr)
+        services.NoteLayerDrawn(-kEverywhere, -kEverywhere, kEverywhere, kEverywhere);
     switch (op.kind) {
     case SurfaceOperationKind::CopyWhole: {
         const Endpoint t = EndpointOf(op.target), s = EndpointOf(op.source);

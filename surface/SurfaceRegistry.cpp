@@ -6,6 +6,7 @@
 #include "surface/GdiBitmap.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -171,6 +172,9 @@ HDC SurfaceRegistry::OpenDC(D3D11Surface* s)
     HDC dc = nullptr;
     if (gdi == nullptr || FAILED(gdi->GetDC(FALSE, &dc)) || dc == nullptr) return nullptr;
     openDCs.push_back(DCKey(s));
+    // GDI may draw anywhere on the layer.
+    constexpr float kEverywhere = std::numeric_limits<float>::infinity();
+    if (s == nullptr) services.NoteLayerDrawn(-kEverywhere, -kEverywhere, kEverywhere, kEverywhere);
     return dc;
 }
 

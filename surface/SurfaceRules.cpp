@@ -2,6 +2,8 @@
 #include "surface/SurfaceRules.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 // ---------------------------------------------------------------------------------------------
 // Colours
@@ -158,4 +160,68 @@ uint32_t ScratchEdgeFor(uint32_t w, uint32_t h)
         edge *= 2;
     }
     return edge;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The 2D layer's drawn parts
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+uint64_t BoxArea(const LayerBoxes::Box& b) { return uint64_t(b.x1 - b.x0) * (b.y1 - b.y0); }
+
+LayerBoxes::Box BoxUnion(const LayerBoxes::Box& a, const LayerBoxes::Box& b)
+{
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+            std::max(a.y1, b.y1)};
+}
+
+// The first pixel at or after v (or the one after the last at or before v), cut to 0 .. limit.
+uint32_t PixelEdge(float v, bool end, uint32_t limit)
+{
+    const double edge = end ? std::floor(double(v)) + 1.0 : std::floor(double(v));
+    if (edge <= 0) return 0;
+    return edge >= double(limit) ? limit : uint32_t(edge);
+}
+
+}  // namespace
+
+void AddLayerBox(LayerBoxes& boxes, float x0, float y0, float x1, float y1, uint32_t width,
+                 uint32_t height)
+{
+    LayerBoxes::Box box{0, 0, width, height};
+    if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
+        box = {PixelEdge(x0, false, width), PixelEdge(y0, false, height),
+               PixelEdge(x1, true, width), PixelEdge(y1, true, height)};
+    }
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) return;  // off the layer
+    // Boxes that meet (or touch) become one, and the union may meet others in turn.
+    for (int i = 0; i < boxes.count;) {
+        const LayerBoxes::Box& b = boxes.boxes[i];
+        if (b.x0 <= box.x1 && box.x0 <= b.x1 && b.y0 <= box.y1 && box.y0 <= b.y1) {
+            box = BoxUnion(box, b);
+            boxes.boxes[i] = boxes.boxes[--boxes.count];
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    if (boxes.count < LayerBoxes::kMost) {
+        boxes.boxes[boxes.count++] = box;
+        return;
+    }
+    int best = 0;
+    uint64_t bestGrowth = UINT64_MAX;
+    for (int i = 0; i < boxes.count; ++i) {
+        const uint64_t growth = BoxArea(BoxUnion(boxes.boxes[i], box)) - BoxArea(boxes.boxes[i]);
+        if (growth < bestGrowth) {
+            best = i;
+            bestGrowth = growth;
+        }
+    }
+    // The grown box may now meet another: add it again from a list without it.
+    const LayerBoxes::Box grown = BoxUnion(boxes.boxes[best], box);
+    boxes.boxes[best] = boxes.boxes[--boxes.count];
+    AddLayerBox(boxes, float(grown.x0), float(grown.y0), float(grown.x1) - 1.0f,
+                float(grown.y1) - 1.0f, width, height);
 }

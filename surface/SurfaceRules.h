@@ -112,3 +112,24 @@ constexpr uint32_t kScratchMaxEdge = 8192;
 // The edge of the square scratch buffer that holds a w x h region: the smallest power of two
 // from 32 on that is at least max(w, h); 0 when that exceeds 8192 (the operation is refused).
 uint32_t ScratchEdgeFor(uint32_t w, uint32_t h);
+
+// ---------------------------------------------------------------------------------------------
+// The 2D layer's drawn parts
+// ---------------------------------------------------------------------------------------------
+
+// Boxes of whole layer pixels (x0 .. x1 - 1, y0 .. y1 - 1) that hold everything drawn on the
+// layer since it was last cleared: the composition draws only there, the rest is black.
+struct LayerBoxes {
+    static constexpr int kMost = 4;  // past this many a box is merged into the nearest
+    struct Box {
+        uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    Box boxes[kMost];
+    int count = 0;
+};
+
+// Adds the target pixels a draw can touch (x0 .. x1, y0 .. y1 in pixels, edges included) on a
+// layer of width x height: cut to the layer, merged with a box it meets (or, when there are
+// kMost, with the one whose union grows least). A box that is not finite takes the whole layer.
+void AddLayerBox(LayerBoxes& boxes, float x0, float y0, float x1, float y1, uint32_t width,
+                 uint32_t height);

@@ -3,6 +3,10 @@
 // so that process start-up, device creation and the first draws cancel out; each figure is
 // the median of 3 such series, the empty frame (empty_frame.exe, clear and present at
 // the host's 1280 x 720) measured in every series beside the host's runs.
+// The demo's 3D scene costs far more than its overlay under the software rasterizer, so the 2D
+// side is also measured over the sky alone (the Sun behind the camera, the default stars): the
+// demo's HUD, panel and eleven MFDs in each sketchpad mode, the same sky without them, and
+// the overlay's own cost as the difference of the two.
 // "frame_benchmark [SERIES [WORD]]": another number of series, and only the figures whose name
 // holds WORD (for a quicker look at one of them).
 #include "tests/support/BenchReport.h"
@@ -89,6 +93,29 @@ struct Variant {
     std::vector<double> perFrame;
 };
 
+// The sky alone at the demo's size and client settings, with the demo's overlay.
+std::string SkyScenario(int sketchpadMode, bool overlay)
+{
+    const char* on = overlay ? "true" : "false";
+    return std::string(R"({"title": "sky only", "frames": 100,
+        "clientFiles": [{"file": "Corvane.cfg", "lines": ["Threading = 0",
+            "Supported AA modes = 1", "Selected AA mode = 0", "AA_mode_0 = No AA",
+            "AA_mode_0_count = 1", "AA_mode_0_quality = 0", "Sketchpad mode = )") +
+           std::to_string(sketchpadMode) + R"("]}],
+        "camera": {"position": [1.496e11, 0, 0], "direction": [0, 0, 1]},
+        "overlay": {"panel": )" + on + R"(, "mfds": )" + on + R"(, "hud": )" + on + "}}";
+}
+
+// The medians of the 2D side over the sky: an overlay variant less the sky alone, series by
+// series.
+double OverlayCost(const Variant& withOverlay, const Variant& sky)
+{
+    std::vector<double> cost;
+    for (size_t i = 0; i < withOverlay.perFrame.size() && i < sky.perFrame.size(); ++i)
+        cost.push_back(withOverlay.perFrame[i] - sky.perFrame[i]);
+    return Median(cost);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -104,19 +131,22 @@ int main(int argc, char** argv)
         {"demo, default sketchpad mode (HUD on the GPU pad, MFDs on GDI pads)", demo, {}},
         {"demo, sketchpad mode 2 (every pad on the GPU)", demo, {}},
         {"demo without the overlay (the 3D scene only)", demo, {}},
+        {"sky only, the demo's overlay, default sketchpad mode", SkyScenario(0, true), {}},
+        {"sky only, the demo's overlay, sketchpad mode 2", SkyScenario(2, true), {}},
+        {"sky only, no overlay", SkyScenario(0, false), {}},
     };
     bool made = SetConfigItem(variants[1].json, "Sketchpad mode", 2) &&
                 Replace(variants[2].json,
                         "\"overlay\": {\"panel\": true, \"mfds\": true, \"hud\": true}",
                         "\"overlay\": {\"panel\": false, \"mfds\": false, \"hud\": false}");
-    for (Variant& v : variants) made = made && RemoveMember(v.json, "screenshots");
+    for (size_t i = 0; i < 3; ++i) made = made && RemoveMember(variants[i].json, "screenshots");
     if (!made) {
         std::printf("frame_benchmark: the demo scenario is not the one it knows\n");
         return 1;
     }
-    std::erase_if(variants, [&](const Variant& v) {
-        return std::string(v.figure).find(only) == std::string::npos;
-    });
+    const auto wanted = [&](const Variant& v) {
+        return std::string(v.figure).find(only) != std::string::npos;
+    };
 
     std::vector<double> empty;
     for (int series = 0; series < seriesCount; ++series) {
@@ -127,6 +157,7 @@ int main(int argc, char** argv)
         }
         empty.push_back((emptyLong - emptyShort) / (kLongRun - kShortRun));
         for (Variant& v : variants) {
+            if (!wanted(v)) continue;
             const double runLong = HostRun(v.json, kLongRun), runShort = HostRun(v.json, kShortRun);
             if (runLong < 0 || runShort < 0) {
                 std::printf("frame_benchmark: the host run failed (%s)\n", v.figure);
@@ -135,11 +166,27 @@ int main(int argc, char** argv)
             v.perFrame.push_back((runLong - runShort) / (kLongRun - kShortRun));
         }
         std::printf("series %d: empty frame %.3f ms", series + 1, empty.back());
-        for (const Variant& v : variants) std::printf(", %.3f ms", v.perFrame.back());
+        for (const Variant& v : variants) {
+            if (wanted(v)) std::printf(", %.3f ms", v.perFrame.back());
+        }
         std::printf("\n");
     }
     for (const Variant& v : variants) {
+        if (!wanted(v)) continue;
         ReportFigure("demo frame", v.figure, Median(v.perFrame), "empty frame 1280 x 720",
+                     Median(empty), "ms/frame");
+    }
+    const Variant& sky = variants[5];
+    const struct {
+        const Variant& overlay;
+        const char* figure;
+    } costs[] = {
+        {variants[3], "the overlay over the sky, default sketchpad mode (difference)"},
+        {variants[4], "the overlay over the sky, sketchpad mode 2 (difference)"},
+    };
+    for (const auto& c : costs) {
+        if (c.overlay.perFrame.empty() || sky.perFrame.empty()) continue;
+        ReportFigure("2D side", c.figure, OverlayCost(c.overlay, sky), "empty frame 1280 x 720",
                      Median(empty), "ms/frame");
     }
     return 0;

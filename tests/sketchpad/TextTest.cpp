@@ -189,6 +189,74 @@ TEST_F(TextTest, RotatedFontDrawsRotated)
     EXPECT_FLOAT_EQ(PadFont(turned)->Renderer()->Rotation(), 90.0f);
 }
 
+// Text and shapes that touch no common pixel are drawn in whichever order saves draws; where
+// they meet, the later one covers the earlier as if each were drawn at once. The same scene
+// drawn with a flush after every call is the reference, pixel for pixel.
+TEST_F(TextTest, TextBesideShapesSharesDrawsAndOverlapsKeepTheirOrder)
+{
+    const FontPtr font = Font(18, true, "Arial");
+    const std::unique_ptr<vdx::Pen, void (*)(vdx::Pen*)> pen(MakePen(1, 1, kRed), DropPen);
+    const std::unique_ptr<vdx::Brush, void (*)(vdx::Brush*)> brush(MakeBrush(0x00FF00u),
+                                                                    DropBrush);
+    uint32_t padDraws = 0, textDraws = 0;
+    const auto scene = [&](bool flushEach) {
+        return [&, flushEach](vdx::Sketchpad& p) {
+            auto& pad = dynamic_cast<D3D11Pad&>(p);
+            const auto step = [&] {
+                if (flushEach) pad.Flush();
+            };
+            const uint32_t pads = D3D11Pad::DrawCount(), texts = D3D11Text::DrawCount();
+            p.SelectFont(font.get());
+            p.SetTextColour(kBlue);
+            p.SelectBrush(brush.get());
+            p.DrawRectangle(0, 0, 40, 24);  // under the first line
+            step();
+            p.PrintText(2, 2, "Hg", 2);
+            step();
+            p.SelectBrush(nullptr);
+            p.SelectPen(pen.get());
+            p.DrawLine(50, 40, 90, 40);  // beside both lines
+            step();
+            p.PrintText(50, 2, "AB", 2);
+            step();
+            p.SelectPen(nullptr);
+            p.SelectBrush(brush.get());
+            p.DrawRectangle(10, 0, 40, 24);  // over the first line's "g"
+            step();
+            p.DrawPixel(60, 30, 0x00FFFFFFu);
+            pad.Flush();
+            padDraws = D3D11Pad::DrawCount() - pads;
+            textDraws = D3D11Text::DrawCount() - texts;
+            p.SelectBrush(nullptr);
+            p.SelectFont(nullptr);
+        };
+    };
+    const Picture reference = DrawWithD3D11Pad(scene(true), 96, 48);
+    EXPECT_EQ(textDraws, 2u);
+    const Picture batched = DrawWithD3D11Pad(scene(false), 96, 48);
+    EXPECT_EQ(padDraws, 4u);
+    EXPECT_EQ(textDraws, 1u) << "both lines in one draw";
+
+    int left = 0, covered = 0, right = 0;
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            const bool blue = Rgb(reference.At(x, y)) == kBlueRgb;
+            if (x < 10) left += blue;
+            else if (x > 11 && x < 40) covered += blue;
+            else if (x >= 48) right += blue;
+        }
+    }
+    EXPECT_GT(left, 10) << "the first line over the first fill" << reference.Art();
+    EXPECT_EQ(covered, 0) << "the second fill over the first line" << reference.Art();
+    EXPECT_GT(right, 10) << "the second line";
+    EXPECT_GT(reference.CountColour(kRedRgb), 30) << "the line";
+    ASSERT_EQ(batched.pixels.size(), reference.pixels.size());
+    int differ = 0;
+    for (size_t i = 0; i < batched.pixels.size(); ++i)
+        differ += batched.pixels[i] != reference.pixels[i];
+    EXPECT_EQ(differ, 0) << batched.Art() << reference.Art();
+}
+
 TEST_F(TextTest, IdenticalFontsShareOneAtlas)
 {
     const size_t before = FontCacheCount();

@@ -144,13 +144,14 @@ TEST_F(Panels, LayerIsComposedOnlyWhenUsed)
     D3D11Surface* white = Opaque(0xFFFFFFu);
     ASSERT_TRUE(manager->Operations().Blit(nullptr, 10, 10, white, 0));
 
-    panels->ComposeLayer(0);
+    // The first composition draws the whole layer, whatever boxes it is given.
+    panels->ComposeLayer(0, LayerBoxes{});
     EXPECT_EQ(Frame(), std::vector<uint32_t>(kW * kH, kBackground)) << "nothing drawn";
     std::vector<uint32_t> layer =
         ReadPixels(host.device.Get(), host.context.Get(), host.layer.texture.Get());
     EXPECT_EQ(layer[12 * kW + 12], 0xFFFFFFFFu) << "and the layer keeps its picture";
 
-    panels->ComposeLayer(1);
+    panels->ComposeLayer(1, LayerBoxes{});
     const std::vector<uint32_t> px = Frame();
     EXPECT_EQ(px[12 * kW + 12] & 0x00FFFFFFu, 0xFFFFFFu);
     EXPECT_EQ(px[25 * kW + 25] & 0x00FFFFFFu, 0xFFFFFFu);
@@ -158,6 +159,36 @@ TEST_F(Panels, LayerIsComposedOnlyWhenUsed)
     EXPECT_EQ(px[30 * kW + 30] & 0x00FFFFFFu, 0x202020u);
     layer = ReadPixels(host.device.Get(), host.context.Get(), host.layer.texture.Get());
     EXPECT_EQ(layer, std::vector<uint32_t>(kW * kH, 0xFF000000u)) << "cleared for the next frame";
+}
+
+// After the first composition only the boxes drawn since the last one are composed; with none,
+// nothing is drawn and the layer is not cleared.
+TEST_F(Panels, LayerIsComposedWithinItsDrawnBoxes)
+{
+    const float black[4] = {0, 0, 0, 1};
+    host.context->ClearRenderTargetView(host.layer.view.Get(), black);
+    panels->ComposeLayer(1, LayerBoxes{});  // the whole layer, then cleared
+    D3D11Surface* white = Opaque(0xFFFFFFu);
+    ASSERT_TRUE(manager->Operations().Blit(nullptr, 2, 2, white, 0));    // 2 .. 17
+    ASSERT_TRUE(manager->Operations().Blit(nullptr, 24, 24, white, 0));  // 24 .. 39
+    panels->ComposeLayer(1, LayerBoxes{});
+    std::vector<uint32_t> px = Frame();
+    EXPECT_EQ(px[8 * kW + 8] & 0x00FFFFFFu, 0x202020u) << "no box, nothing composed";
+    std::vector<uint32_t> layer =
+        ReadPixels(host.device.Get(), host.context.Get(), host.layer.texture.Get());
+    EXPECT_EQ(layer[8 * kW + 8], 0xFFFFFFFFu) << "and nothing cleared";
+
+    LayerBoxes boxes;
+    AddLayerBox(boxes, 0, 0, 9.5f, 12, kW, kH);  // pixels 0 .. 9 by 0 .. 12
+    panels->ComposeLayer(1, boxes);
+    px = Frame();
+    EXPECT_EQ(px[8 * kW + 8] & 0x00FFFFFFu, 0xFFFFFFu) << "inside the box";
+    EXPECT_EQ(px[12 * kW + 9] & 0x00FFFFFFu, 0xFFFFFFu) << "its last pixel";
+    EXPECT_EQ(px[12 * kW + 10] & 0x00FFFFFFu, 0x202020u) << "past its right edge";
+    EXPECT_EQ(px[13 * kW + 8] & 0x00FFFFFFu, 0x202020u) << "past its bottom edge";
+    EXPECT_EQ(px[30 * kW + 30] & 0x00FFFFFFu, 0x202020u) << "the other square";
+    layer = ReadPixels(host.device.Get(), host.context.Get(), host.layer.texture.Get());
+    EXPECT_EQ(layer, std::vector<uint32_t>(kW * kH, 0xFF000000u)) << "cleared whole";
 }
 
 }  // namespace

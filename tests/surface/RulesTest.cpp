@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <vector>
 #include <ostream>
 
 namespace {
@@ -207,6 +209,58 @@ TEST(SurfaceSettingsOfItems, MipLevelsMapsAndMfds)
     EXPECT_EQ(defaults.mfdFilter, 1);
     EXPECT_FLOAT_EQ(defaults.mfdTransparency, 0.9f);
     EXPECT_FLOAT_EQ(defaults.bumpAmplitude, 4.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The layer's drawn boxes
+// ---------------------------------------------------------------------------------------------
+
+// Draws become whole-pixel boxes cut to the layer; boxes that meet merge, past four the nearest
+// grows, and a box that is not finite takes the whole layer.
+TEST(LayerBoxesOfDraws, BoxesAreCutMergedAndBounded)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    using Box = LayerBoxes::Box;
+    struct Draw {
+        float x0, y0, x1, y1;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Draw> draws;
+        std::vector<Box> boxes;  // in any order
+    };
+    const Case cases[] = {
+        {"one draw, edges included", {{2.5f, 3, 10, 4.9f}}, {{2, 3, 11, 5}}},
+        {"cut to the layer", {{-5, -5, 2000, 30}}, {{0, 0, 1280, 31}}},
+        {"off the layer", {{-9, -9, -1.5f, 4}, {1290, 0, 1300, 5}}, {}},
+        {"apart", {{0, 0, 9, 9}, {100, 100, 109, 109}}, {{0, 0, 10, 10}, {100, 100, 110, 110}}},
+        {"touching merge", {{0, 0, 9, 9}, {10, 0, 19, 9}}, {{0, 0, 20, 10}}},
+        {"a union that meets a third",
+         {{0, 0, 9, 9}, {30, 0, 39, 9}, {5, 0, 34, 3}},
+         {{0, 0, 40, 10}}},
+        {"not finite", {{0, 0, 9, 9}, {-kInf, -kInf, kInf, kInf}}, {{0, 0, 1280, 720}}},
+        {"NaN", {{nan, 0, 4, 4}}, {{0, 0, 1280, 720}}},
+        {"a fifth grows the nearest",
+         {{0, 0, 9, 9}, {100, 0, 109, 9}, {200, 0, 209, 9}, {300, 0, 309, 9},
+          {100, 20, 109, 29}},
+         {{0, 0, 10, 10}, {100, 0, 110, 30}, {200, 0, 210, 10}, {300, 0, 310, 10}}},
+    };
+    for (const Case& c : cases) {
+        LayerBoxes boxes;
+        for (const Draw& d : c.draws) AddLayerBox(boxes, d.x0, d.y0, d.x1, d.y1, 1280, 720);
+        ASSERT_EQ(boxes.count, int(c.boxes.size())) << c.name;
+        for (const Box& want : c.boxes) {
+            bool found = false;
+            for (int i = 0; i < boxes.count; ++i) {
+                const Box& b = boxes.boxes[i];
+                found = found || (b.x0 == want.x0 && b.y0 == want.y0 && b.x1 == want.x1 &&
+                                  b.y1 == want.y1);
+            }
+            EXPECT_TRUE(found) << c.name << ": " << want.x0 << "," << want.y0 << " .. "
+                               << want.x1 << "," << want.y1;
+        }
+    }
 }
 
 // Items stored as read: the settings take them within their meaning, the items stay as read.
