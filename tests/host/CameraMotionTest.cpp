@@ -34,7 +34,7 @@ CameraPathKey Key(int frame, double lng, double lat, double alt, double heading 
 template <typename Channel>
 double Slope(const std::vector<CameraPathKey>& keys, double frame, double side, Channel channel)
 {
-    const double h = 1e-4;
+    const double h = 1e-6;
     const double a = channel(CameraPathPose(keys, frame));
     const double b = channel(CameraPathPose(keys, frame + side * h));
     return (b - a) / (side * h);
@@ -209,9 +209,10 @@ TEST(CameraKeys, MotionOverABodyFollowsGreatCirclesAtSpeedsOfTheAltitude)
         const double lat1 = lat * kDeg;
         const double lat2 = destinationLat(lat, course, d);
         const double dl = destinationLng(lng, lat, course, d) - lng * kDeg;
-        return std::atan2(std::sin(dl) * std::cos(lat2),
-                          std::cos(lat1) * std::sin(lat2) - std::sin(lat1) * std::cos(lat2) *
-                                                                std::cos(dl));
+        // The bearing from the destination back to the start, turned half a circle.
+        return std::atan2(std::sin(dl) * std::cos(lat1),
+                          std::sin(lat2) * std::cos(lat1) * std::cos(dl) -
+                              std::cos(lat2) * std::sin(lat1));
     };
 
     const double dt = 0.5;
