@@ -18,7 +18,7 @@ constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 constexpr WPARAM kKeyControl = 0x11;  // VK_CONTROL
 constexpr WPARAM kKeyPageUp = 0x21;   // VK_PRIOR
-constexpr WPARAM kKeyPageDown = 0x22; // VK_NEXT
+constexpr WPARAM kKeyPageDown = 0x22;  // VK_NEXT
 constexpr WPARAM kKeyLeft = 0x25;
 constexpr WPARAM kKeyUp = 0x26;
 constexpr WPARAM kKeyRight = 0x27;

@@ -14,7 +14,10 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr uint16_t kVisibleInVirtualCockpit = 0x4;  // MESHVIS_VC
 
 // -1, 0 or 1 from a pair of opposite keys.
-double Axis(bool positive, bool negative) { return (positive ? 1.0 : 0.0) - (negative ? 1.0 : 0.0); }
+double Axis(bool positive, bool negative)
+{
+    return (positive ? 1.0 : 0.0) - (negative ? 1.0 : 0.0);
+}
 
 // The angle nearest to reference that points the same way as angle.
 double Unwrapped(double angle, double reference)
@@ -61,8 +64,8 @@ BodyCameraPose MoveBodyCamera(const BodyCameraPose& pose, const CameraKeys& keys
         double longitude = 0.0, latitude = 0.0, length = 0.0;
         EquatorialCoordinates(newPoint, longitude, latitude, length);
         const MATRIX3 newHorizon = HorizonFrame(longitude, latitude);
-        const double heading =
-            std::atan2(Dot(newFacing, Column(newHorizon, 0)), Dot(newFacing, Column(newHorizon, 2)));
+        const double heading = std::atan2(Dot(newFacing, Column(newHorizon, 0)),
+                                          Dot(newFacing, Column(newHorizon, 2)));
         out.longitude = Unwrapped(longitude, pose.longitude);
         out.latitude = latitude;
         out.heading = Unwrapped(heading, pose.heading);

@@ -51,8 +51,9 @@ TEST(CameraPath, PassesEveryKeyWithoutOvershootOrJump)
     // Unevenly spaced keys; longitude rises, then falls back (a turning point at frame 30);
     // altitude falls from orbit to the ground by five orders of magnitude.
     const std::vector<CameraPathKey> keys = {
-        Key(0, 10, 0, 2.0e7, 0, -90), Key(10, 20, 5, 2.0e6, 40, -60), Key(30, 40, 6, 2.0e4, 80, -30),
-        Key(35, 30, 8, 500, 100, -10), Key(80, 25, 9, 20, 120, 0)};
+        Key(0, 10, 0, 2.0e7, 0, -90),   Key(10, 20, 5, 2.0e6, 40, -60),
+        Key(30, 40, 6, 2.0e4, 80, -30), Key(35, 30, 8, 500, 100, -10),
+        Key(80, 25, 9, 20, 120, 0)};
     for (const CameraPathKey& k : keys) {
         const CameraPathKey at = CameraPathPose(keys, k.frame);
         EXPECT_NEAR(at.pose.longitude, k.pose.longitude, 1e-12) << "frame " << k.frame;
@@ -108,7 +109,8 @@ TEST(CameraPath, ReaderKeepsOmittedValuesAndRefusesBadKeys)
     std::string error;
     auto s = ParseScenario(R"({"bodies": [{"name": "Sun", "type": "star"}, {"name": "E"}],
         "timeline": [{"frame": 4, "cameraPath": {"body": "E", "keys": [
-            {"frame": 4, "lng": 10, "lat": 20, "alt": 3000, "heading": 370, "pitch": -45, "aperture": 30},
+            {"frame": 4, "lng": 10, "lat": 20, "alt": 3000, "heading": 370, "pitch": -45,
+             "aperture": 30},
             {"frame": 10, "alt": 50},
             {"frame": 12, "lat": -5, "aperture": 10}]}}]})",
                            error);
@@ -280,7 +282,8 @@ TEST(CameraKeys, PoseOfTheWorldsCameraAndTheCockpitView)
     auto s = ParseScenario(R"({"bodies": [{"name": "Sun", "type": "star"},
         {"name": "E", "position": [1.5e11, 0, 0],
          "rotation": {"period": 86400, "offset": 30, "obliquity": 23.5}}],
-        "camera": {"body": "E", "lng": -120, "lat": 35, "alt": 25000, "heading": 250, "pitch": -30}})",
+        "camera": {"body": "E", "lng": -120, "lat": 35, "alt": 25000, "heading": 250,
+                   "pitch": -30}})",
                            error);
     ASSERT_TRUE(s) << error;
     World w;

@@ -57,7 +57,8 @@ bool WaitForLog(const std::string& path, const std::string& text, size_t count)
 // Waits until the host has drawn `frames` more frames than it had.
 bool WaitFrames(const std::string& path, size_t frames)
 {
-    return WaitForLog(path, "probe: RenderFrame", Count(LogLines(path), "probe: RenderFrame") + frames);
+    const size_t drawn = Count(LogLines(path), "probe: RenderFrame");
+    return WaitForLog(path, "probe: RenderFrame", drawn + frames);
 }
 
 struct FindWindowOf {
@@ -117,7 +118,8 @@ bool ReadBodyLine(const std::string& line, BodyLine& out)
 // step the host does not answer in the log.
 bool DriveKeys(HWND w, const std::string& log)
 {
-    if (!WaitForLog(log, "host: camera path ends at frame 3", 1) || !WaitFrames(log, 2)) return false;
+    if (!WaitForLog(log, "host: camera path ends at frame 3", 1) || !WaitFrames(log, 2))
+        return false;
     auto hold = [&](std::initializer_list<unsigned> keys, size_t moves) {
         for (unsigned k : keys) PostKey(w, k, true);
         if (!WaitFrames(log, 5)) return false;
@@ -189,8 +191,10 @@ TEST(CameraKeys, PostedKeysMoveTurnAndSwitchTheCameraOfAWindowRun)
     for (const std::string& l : r.logLines) {
         BodyLine b;
         if (ReadBodyLine(l, b)) moves.push_back(b);
-        if (l.find("host: camera keys: ") != std::string::npos && l.find("cockpit of A") != std::string::npos)
+        if (l.find("host: camera keys: ") != std::string::npos &&
+            l.find("cockpit of A") != std::string::npos) {
             cockpit = l;
+        }
     }
     ASSERT_EQ(moves.size(), 3u) << Dump(r);
 
