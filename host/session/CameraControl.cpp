@@ -223,7 +223,8 @@ bool ApplyCameraKeys(double dt)
     if (!keys.Any()) return false;
     const CameraState& camera = rt.world.Camera();
     CameraSpec spec = camera.spec;
-    if (InCockpit(spec)) {
+    // A cockpit whose vessel is gone is left like any other camera: over its body.
+    if (InCockpit(spec) && dynamic_cast<const VdxVesselState*>(rt.world.FindByName(spec.vessel))) {
         spec.along = TurnCockpitView(spec.along.value_or(VECTOR3{0, 0, 1}), keys, dt);
         spec.target.clear();
         spec.direction.reset();
