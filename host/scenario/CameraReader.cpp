@@ -2,10 +2,11 @@
 // over a body, beside a vessel or globally, and turned towards a named object, along a global
 // direction, along a direction of its vessel's frame (a cockpit's view) or by heading and pitch
 // in the body's local horizon; the keys a reading gives
-// replace only what they name, so an event changes the camera of its moment. No Windows
-// header.
+// replace only what they name, so an event changes the camera of its moment. Camera paths:
+// key poses over a body that the host flies the camera through. No Windows header.
 #include "host/scenario/SectionReaders.h"
 
+#include <cmath>
 #include <exception>
 
 namespace host {
@@ -73,6 +74,46 @@ bool ReadCamera(JsonReader& r, const Json& j, CameraSpec& c, const std::string& 
         c.cockpit = 3;
     else
         return r.Fail(path + ".cockpit", "expected \"generic\", \"panels\" or \"virtual\"");
+    return true;
+}
+
+bool ReadCameraPath(JsonReader& r, const Json& j, CameraPathSpec& p, const std::string& path)
+{
+    if (!r.IsObject(j, path) || !r.Keys(j, path, {"body", "keys"}) ||
+        !r.String(j, "body", p.body, path)) {
+        return false;
+    }
+    if (p.body.empty()) return r.Fail(path + ".body", "name the body");
+    // A key's omitted values are those of the key before it.
+    CameraPathKey previous;
+    bool read = r.List(j, "keys", path, [&](const Json& k, const std::string& at) {
+        CameraPathKey key = previous;
+        if (!r.IsObject(k, at) ||
+            !r.Keys(k, at, {"frame", "lng", "lat", "alt", "heading", "pitch", "aperture"}) ||
+            !r.Integer(k, "frame", key.frame, at, 0, 100000000) ||
+            !r.Angle(k, "lng", key.pose.longitude, at) ||
+            !r.Angle(k, "lat", key.pose.latitude, at) ||
+            !r.Number(k, "alt", key.pose.altitude, at) ||
+            !r.Angle(k, "heading", key.pose.heading, at) ||
+            !r.Angle(k, "pitch", key.pose.pitch, at) || !r.Angle(k, "aperture", key.aperture, at)) {
+            return false;
+        }
+        if (!k.contains("frame")) return r.Fail(at + ".frame", "a key needs a frame");
+        if (!p.keys.empty() && key.frame <= p.keys.back().frame)
+            return r.Fail(at + ".frame", "expected a frame after the key before");
+        if (key.pose.altitude < 0.0) return r.Fail(at + ".alt", "expected 0 or more");
+        if (std::abs(key.pose.latitude) > 1.5707963268)
+            return r.Fail(at + ".lat", "expected -90 .. 90");
+        if (std::abs(key.pose.pitch) > 1.5707963268)
+            return r.Fail(at + ".pitch", "expected -90 .. 90");
+        if (!(key.aperture > 0.0 && key.aperture < 1.5707963))
+            return r.Fail(at + ".aperture", "expected degrees between 0 and 90");
+        p.keys.push_back(key);
+        previous = key;
+        return true;
+    });
+    if (!read) return false;
+    if (p.keys.empty()) return r.Fail(path + ".keys", "expected at least one key");
     return true;
 }
 

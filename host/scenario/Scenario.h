@@ -305,6 +305,29 @@ struct CameraSpec {
     std::string proxy;                    // empty: the body nearest to the camera's surface
 };
 
+// A camera over a body: its place in the planet frame and its direction in the local horizon.
+struct BodyCameraPose {
+    double longitude = 0.0;  // radians
+    double latitude = 0.0;   // radians
+    double altitude = 0.0;   // m above the mean radius
+    double heading = 0.0;    // radians from north towards east
+    double pitch = 0.0;      // radians above the horizon
+};
+
+// A key pose of a camera path: the camera's pose at a frame, with half its vertical field of
+// view.
+struct CameraPathKey {
+    int frame = 0;
+    BodyCameraPose pose;
+    double aperture = 0.349065850398866;  // radians, 20 deg
+};
+
+// A camera flown through key poses over one body, frame by frame (host/world/CameraPath.h).
+struct CameraPathSpec {
+    std::string body;
+    std::vector<CameraPathKey> keys;  // at least one, in ascending frames
+};
+
 struct ClockSpec {
     double start = 0.0;    // s
     double mjd = 51544.5;  // date at the start
@@ -429,6 +452,7 @@ struct TimelineEvent {
         Animation,
         MeshList,
         VisualEvent,
+        CameraPath,
     };
     int frame = 0;
     int run = 0;  // 0: every run; else only that run (1-based)
@@ -449,6 +473,7 @@ struct TimelineEvent {
     double animationState = 0.0;
     MeshListSpec meshList;
     VisualEventSpec visualEvent;
+    CameraPathSpec cameraPath;  // CameraPath: the camera from this frame to its last key
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -61,6 +61,9 @@ bool ReadConfig(JsonReader& r, const Json& j, std::vector<ConfigSetting>& out,
                 const std::string& path);
 // Camera keys applied to camera: only the keys given change it.
 bool ReadCamera(JsonReader& r, const Json& j, CameraSpec& camera, const std::string& path);
+// {"body", "keys": [{"frame", "lng", "lat", "alt", "heading", "pitch", "aperture"}, ...]}:
+// frames ascending; a key's omitted values are the key's before it.
+bool ReadCameraPath(JsonReader& r, const Json& j, CameraPathSpec& path, const std::string& at);
 bool ReadVessel(JsonReader& r, const Json& j, VesselSpec& vessel, const std::string& path);
 // A vessel's "animations".
 bool ReadAnimations(JsonReader& r, const Json& vessel, std::vector<AnimationSpec>& animations,

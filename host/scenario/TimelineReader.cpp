@@ -1,8 +1,8 @@
 // TimelineReader.cpp: the "timeline" section: events at a frame (and optionally in one run),
-// each with exactly one action: camera changes, vessels created and deleted, keys, pause,
-// step, configuration, screenshots, the end of a run, focus, debug string, log lines, popups,
-// changes of a client's vessel meshes, animation states, changes of a vessel's mesh list and
-// raw vessel events. No Windows header.
+// each with exactly one action: camera changes and paths, vessels created and deleted, keys,
+// pause, step, configuration, screenshots, the end of a run, focus, debug string, log lines,
+// popups, changes of a client's vessel meshes, animation states, changes of a vessel's mesh
+// list and raw vessel events. No Windows header.
 #include "host/scenario/SectionReaders.h"
 
 #include <algorithm>
@@ -190,6 +190,10 @@ bool ReadAction(JsonReader& r, const Json& j, TimelineEvent& e, CameraSpec camer
         e.cameraChange = JsonText(*it);
         return ReadCamera(r, *it, camera, path + ".camera");
     }
+    if (auto it = j.find("cameraPath"); it != j.end()) {
+        e.kind = K::CameraPath;
+        return ReadCameraPath(r, *it, e.cameraPath, path + ".cameraPath");
+    }
     if (auto it = j.find("createVessel"); it != j.end()) {
         e.kind = K::CreateVessel;
         return ReadVessel(r, *it, e.vessel, path + ".createVessel");
@@ -258,9 +262,10 @@ bool ReadEvent(JsonReader& r, const Json& j, TimelineEvent& e, const CameraSpec&
                const std::string& path)
 {
     if (!r.Keys(j, path,
-                {"frame", "run", "camera", "createVessel", "deleteVessel", "key", "keyDown",
-                 "keyUp", "pause", "step", "config", "screenshot", "endRun", "focus", "debugString",
-                 "log", "popupsChanged", "meshChange", "animation", "meshList", "visualEvent"})) {
+                {"frame", "run", "camera", "cameraPath", "createVessel", "deleteVessel", "key",
+                 "keyDown", "keyUp", "pause", "step", "config", "screenshot", "endRun", "focus",
+                 "debugString", "log", "popupsChanged", "meshChange", "animation", "meshList",
+                 "visualEvent"})) {
         return false;
     }
     if (!j.contains("frame")) return r.Fail(path + ".frame", "an event needs a frame");

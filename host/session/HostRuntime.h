@@ -7,6 +7,7 @@
 #include "host/scenario/Scenario.h"
 #include "host/session/Options.h"
 #include "host/session/Overlay.h"
+#include "host/world/CameraKeys.h"
 #include "host/world/MeshStore.h"
 #include "host/world/SimClock.h"
 #include "host/world/World.h"
@@ -49,6 +50,8 @@ struct HostRuntime {
 
     HWND renderWindow = nullptr;
     bool closeRequested = false;  // the user closed the render window
+    CameraKeys cameraKeys;        // the camera keys held (window runs)
+    int cameraKeyFrames = 0;      // frames the held keys moved the camera, not yet logged
     std::vector<HWND> popups;     // the host's popup windows (GetPopupList)
 
     std::unique_ptr<MeshStore> meshes;

@@ -1,6 +1,7 @@
 // RenderWindow.cpp: the render window's class, procedure and message pump.
 #include "host/session/RenderWindow.h"
 
+#include "host/session/CameraControl.h"
 #include "host/session/HostLog.h"
 #include "host/session/HostRuntime.h"
 #include "sdk/GraphicsClient.h"
@@ -81,10 +82,15 @@ LRESULT DefaultRenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_ERASEBKGND: return 1;
     case WM_KEYDOWN:
     case WM_KEYUP:
-        // The keys the client passes on reach the host; the log shows which.
+        // The keys the client passes on reach the host; the log shows which. In a window run
+        // some of them drive the camera.
         Log().Printf("host: key %s 0x%02X", message == WM_KEYDOWN ? "down" : "up",
                      static_cast<unsigned>(wParam & 0xFF));
+        CameraKeyMessage(message, wParam, lParam);
         return 0;
+    case WM_KILLFOCUS:
+        ReleaseCameraKeys();
+        return DefWindowProcA(window, message, wParam, lParam);
     case WM_SYSKEYUP: return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }

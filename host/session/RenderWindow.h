@@ -16,7 +16,8 @@ namespace host {
 HWND CreateRenderWindow(vdx::GraphicsClient* client, int width, int height);
 void DestroyRenderWindow(HWND window);
 
-// Close: marks the run as closed by the user; keys: nothing; the rest: DefWindowProc.
+// Close: marks the run as closed by the user; keys: logged, and in a window run the camera
+// keys (CameraControl.h); the rest: DefWindowProc.
 LRESULT DefaultRenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Dispatches the thread's pending messages (at most a few thousand, so that a window that

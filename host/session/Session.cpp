@@ -6,6 +6,7 @@
 #include "host/session/Session.h"
 
 #include "host/api/VesselInterfaces.h"
+#include "host/session/CameraControl.h"
 #include "host/session/HostLog.h"
 #include "host/session/HostRuntime.h"
 #include "host/session/LaunchDialog.h"
@@ -175,6 +176,7 @@ private:
     void OpenPopup();
     void ClosePopups();
     bool TakeScreenshot(int frame);
+    void MoveCamera(int frame);
 
     int number;
     int frames;  // < 0: until the window is closed
@@ -184,6 +186,7 @@ private:
     bool fastClose = false;
     int status = kExitOk;
     ULONGLONG windowMadeMs = 0;  // when the render window was made (wall clock)
+    const CameraPathSpec* cameraPath = nullptr;  // the path flying the camera, in the timeline
 };
 
 int Run::Execute()
@@ -202,6 +205,7 @@ int Run::Execute()
     rt.meshes = std::make_unique<MeshStore>();
     rt.overlay = std::make_unique<Overlay>();
     rt.closeRequested = false;
+    ReleaseCameraKeys();
 
     Log().Printf("host: run %d begins", number);
     TheWatchdog().Progress("clbkCreateRenderWindow");
@@ -241,6 +245,7 @@ int Run::Execute()
         const double mjd = rt.clock.Mjd();
         Client()->clbkPreStep(t, dt, mjd);
         rt.world.Update(t, dt);
+        MoveCamera(frame);
         Client()->clbkPostStep(t, dt, mjd);
         Client()->RenderFrame();
         if ((shotHere || shots.count(frame)) && !TakeScreenshot(frame)) status = kExitHost;
@@ -284,12 +289,19 @@ void Run::ApplyEvent(const TimelineEvent& e, bool& shotHere)
     using K = TimelineEvent::Kind;
     switch (e.kind) {
     case K::Camera: {
+        cameraPath = nullptr;
         CameraSpec spec = rt.world.Camera().spec;
         if (!ApplyCameraChange(spec, e.cameraChange, error) || !rt.world.SetCamera(spec, error)) {
             Log().Printf("host: frame %d: %s", e.frame, error.c_str());
         }
         break;
     }
+    case K::CameraPath:
+        cameraPath = &e.cameraPath;
+        Log().Printf("host: camera path over %s: %zu keys, frames %d to %d",
+                     e.cameraPath.body.c_str(), e.cameraPath.keys.size(),
+                     e.cameraPath.keys.front().frame, e.cameraPath.keys.back().frame);
+        break;
     case K::CreateVessel: {
         VdxVesselState* v = rt.world.CreateVessel(e.vessel, error);
         if (!v) {
@@ -367,6 +379,25 @@ void Run::ApplyEvent(const TimelineEvent& e, bool& shotHere)
     }
     case K::MeshList: ChangeMeshList(e.meshList); break;
     case K::VisualEvent: SendVisualEvent(e.visualEvent); break;
+    }
+}
+
+// The camera after the world moved: the camera keys of a window run, else the camera path,
+// until the frame of its last key. The keys take over from a path.
+void Run::MoveCamera(int frame)
+{
+    // A step that jumps the clock (hours, to change the light) must not fling the camera.
+    constexpr double kLongestKeyStep = 0.1;
+    if (ApplyCameraKeys(std::min(Runtime().clock.Step(), kLongestKeyStep))) {
+        cameraPath = nullptr;
+        return;
+    }
+    if (!cameraPath) return;
+    if (!FlyCameraPath(*cameraPath, frame)) {
+        cameraPath = nullptr;
+    } else if (frame >= cameraPath->keys.back().frame) {
+        Log().Printf("host: camera path ends at frame %d", frame);
+        cameraPath = nullptr;
     }
 }
 

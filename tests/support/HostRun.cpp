@@ -148,6 +148,7 @@ HostRunResult RunHostScenarioFile(const std::string& scenarioPath, const HostRun
         return result;
     }
     result.started = true;
+    if (options.whileRunning) options.whileRunning(process.dwProcessId, result.logPath);
     DWORD waited = WaitForSingleObject(process.hProcess, options.killAfterMs);
     if (waited == WAIT_TIMEOUT) {
         result.timedOut = true;

@@ -3,6 +3,7 @@
 // timeout after which the child is killed, and with its log and screenshots collected.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct HostRunOptions {
     double hostTimeoutSeconds = 60;  // --timeout: the host's own hang guard
     unsigned killAfterMs = 120000;   // the child is killed after this long
     std::vector<std::string> extraArgs;
+    // Called once the host has started, with its process id and log path, before the wait for
+    // its end: for tests that drive the host's window from outside (posted messages).
+    std::function<void(unsigned long processId, const std::string& logPath)> whileRunning;
 };
 
 struct HostRunResult {
