@@ -624,6 +624,9 @@ bool Run::TakeScreenshot(int frame)
     }
     Capture capture;
     std::string error;
+    // The redraws show the frame already drawn: no simulation time passes in them, so what
+    // the client advances by the step (particles) does not age twice.
+    rt.clock.Hold();
     for (int attempt = 0;; ++attempt) {
         PumpMessages();
         if (Client()) Client()->RenderFrame();

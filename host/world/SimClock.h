@@ -15,6 +15,10 @@ public:
     // Called at the beginning of every frame after frame 0.
     void Advance();
 
+    // The same frame drawn again (a screenshot's redraw): no time passes, so its step is 0
+    // until the next Advance.
+    void Hold() { lastStep = 0.0; }
+
     void SetPaused(bool paused) { isPaused = paused; }
     // Fixed step of the following frames; values <= 0 or not finite are ignored (false).
     bool SetStep(double step);

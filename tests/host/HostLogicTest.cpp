@@ -551,6 +551,13 @@ TEST(SimClock, FixedStepsAndPause)
     c.Advance();
     EXPECT_DOUBLE_EQ(c.Mjd(), 51545.5 + 0.5 / 86400.0);
     EXPECT_EQ(c.Frame(), 4u);
+    // A frame drawn again (a screenshot's redraw) holds the time with a step of 0, and the
+    // next frame steps as before.
+    c.Hold();
+    EXPECT_DOUBLE_EQ(c.LastStep(), 0.0);
+    EXPECT_DOUBLE_EQ(c.Time(), 86410.5);
+    c.Advance();
+    EXPECT_DOUBLE_EQ(c.LastStep(), 86400.0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -116,11 +116,12 @@ struct StreamModel {
         for (int frame = 1; frame <= lastFrame; ++frame) {
             const int updates = std::count(shots.begin(), shots.end(), frame) ? 2 : 1;
             for (int u = 0; u < updates; ++u) {
+                // A screenshot's redraw of the frame is an update with a step of 0.
                 const double t = frame * kStep;
-                AgeParticles(params, kStep, random, list);
+                const double dt = u == 0 ? kStep : 0.0;
+                AgeParticles(params, dt, random, list);
                 if (!list.Empty()) {
-                    MoveExhaustParticles(params, body, {0, 0, 0}, {0, 0, 0}, kStep, random,
-                                         list);
+                    MoveExhaustParticles(params, body, {0, 0, 0}, {0, 0, 0}, dt, random, list);
                 }
                 EmissionInput in;
                 in.time = t;
