@@ -6,6 +6,7 @@
 #include "client/CorvaneServices.h"
 #include "client/PerfTimer.h"
 #include "client/RunObjects.h"
+#include "client/SplashRing.h"
 #include "dialog/ClientDialogConfig.h"
 #include "dialog/VideoTab.h"
 #include "mesh/MeshTemplateStore.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 Corvane* gClient = nullptr;
@@ -30,6 +32,27 @@ constexpr const char* kWindowTitle = "Corvane. [271211]";
 constexpr UINT kKeyDown = 0x0100;
 constexpr WPARAM kKeyF11 = 0x7A;
 constexpr LONG kPopupStyle = static_cast<LONG>(WS_VISIBLE | WS_OVERLAPPEDWINDOW);  // 0x10CF0000
+constexpr int kSplashBitmap = 273;  // the host's own bitmap resource
+
+// SceneLock for the life of a callback in two-thread mode; nothing in single-thread mode.
+class SceneLockHold {
+public:
+    explicit SceneLockHold(CorvaneServices& services)
+        : services(services), held(services.TwoThreaded())
+    {
+        if (held) services.EnterSceneLock();
+    }
+    ~SceneLockHold()
+    {
+        if (held) services.LeaveSceneLock();
+    }
+    SceneLockHold(const SceneLockHold&) = delete;
+    SceneLockHold& operator=(const SceneLockHold&) = delete;
+
+private:
+    CorvaneServices& services;
+    bool held;
+};
 
 const char* LevelName(D3D_FEATURE_LEVEL level)
 {
@@ -161,6 +184,14 @@ HWND Corvane::clbkCreateRenderWindow()
         config->LogItems();
         config->LogRenderMode();
         BuildRunObjects();
+        if (run) {
+            CreateSplash();
+            if (run->StartRenderThread()) renderThreadId = run->GetRenderThread()->ThreadId();
+            if (splashActive) {
+                SplashMessage("write something here", 0xAFCFFF);
+                SplashMessage("write something here 2", 0xFFFFFF);
+            }
+        }
     } catch (const std::bad_alloc&) {
         vdxWriteLog("Corvane: out of memory while the render window was set up");
         ReleaseRunObjects();
@@ -172,6 +203,7 @@ void Corvane::BuildVisuals()
 {
     Scene* scene = CurrentScene();
     if (!scene) return;
+    SceneLockHold hold(*services);
     try {
         scene->BuildVisuals();
     } catch (const std::bad_alloc&) {
@@ -184,12 +216,24 @@ void Corvane::RenderFrame()
     RestylePopups();
     Scene* scene = CurrentScene();
     if (!scene) return;
+    if (run->Threaded()) {
+        // The render thread has drawn passes 1 and 2 and waits outside SceneLock until the
+        // frame is released: the update pass and the host's overlay need no lock.
+        RenderThread& thread = *run->GetRenderThread();
+        thread.WaitFramePrepared();
+        if (splashActive) ReleaseSplash();
+        scene->UpdatePass();
+        Render2DOverlay();
+        thread.ReleaseFrame();
+        return;
+    }
     if (splashActive) ReleaseSplash();
     scene->UpdatePass();
     scene->RenderPass1();
     scene->RenderPass2();
     scene->RenderPass3();
     // What GDI drew on the 2D layer since the last frame, before the host draws again.
+    scene->ComposeSceneImage();
     run->ComposeLayer();
     Render2DOverlay();
     scene->Present();
@@ -198,6 +242,10 @@ void Corvane::RenderFrame()
 
 void Corvane::clbkDestroyRenderWindow(bool fastClose)
 {
+    // The render thread stops first, before anything it draws with goes.
+    if (run) run->StopRenderThread();
+    renderThreadId = 0;
+    if (splashActive) ReleaseSplash();
     ReleaseRunObjects();
     vdx::GraphicsClient::clbkDestroyRenderWindow(fastClose);
     renderWindow = nullptr;
@@ -264,6 +312,7 @@ void Corvane::NotifyVesselCreated(OBJHANDLE vessel)
 {
     Scene* scene = CurrentScene();
     if (!scene) return;
+    SceneLockHold hold(*services);
     try {
         scene->AddVessel(vessel);
     } catch (const std::bad_alloc&) {
@@ -273,7 +322,10 @@ void Corvane::NotifyVesselCreated(OBJHANDLE vessel)
 
 void Corvane::NotifyVesselDeleted(OBJHANDLE vessel)
 {
-    if (Scene* scene = CurrentScene()) scene->RemoveVessel(vessel);
+    Scene* scene = CurrentScene();
+    if (!scene) return;
+    SceneLockHold hold(*services);
+    scene->RemoveVessel(vessel);
 }
 
 // The host names a visual by the handle it was given; one that is no vessel visual of the
@@ -307,6 +359,11 @@ void Corvane::DrawPanelMesh(SURFHANDLE* surfaces, MESHHANDLE mesh, const MATRIX3
 {
     Scene* scene = CurrentScene();
     if (!scene) return;
+    // Called from the host's overlay, while the render thread waits outside SceneLock: the
+    // panel's surfaces are brought up to date with the queued blits and fills first.
+    if (services->TwoThreaded() && gTextureManager) {
+        gTextureManager->Operations().RunQueuedOperations();
+    }
     try {
         scene->DrawPanel(surfaces, mesh, transform, transparent);
     } catch (const std::bad_alloc&) {
@@ -371,6 +428,9 @@ int Corvane::ApplyMeshGroupEdit(DEVMESHHANDLE mesh, int group, GROUPEDITSPEC* ed
 const void* Corvane::KeepMeshTemplate(MESHHANDLE mesh, const void*)
 {
     if (gMeshTemplates == nullptr) return nullptr;
+    // The copy loads its textures and extended maps; a bump map is converted on the immediate
+    // context, which the render thread may be using.
+    SceneLockHold hold(*services);
     try {
         return gMeshTemplates->Store(mesh);
     } catch (const std::bad_alloc&) {
@@ -388,6 +448,7 @@ const void* Corvane::KeepMeshTemplate(MESHHANDLE mesh, const void*)
 SURFHANDLE Corvane::RequestTexture(const char* fileName, int flags)
 {
     if (!gTextureManager) return vdx::GraphicsClient::RequestTexture(fileName, flags);
+    SceneLockHold hold(*services);
     return HandleOf(gTextureManager->Loader().LoadTexture(fileName, flags));
 }
 
@@ -399,6 +460,7 @@ bool Corvane::DropTexture(SURFHANDLE texture)
 SURFHANDLE Corvane::MakeSurfaceFromBitmap(HBITMAP bitmap)
 {
     if (!gTextureManager) return vdx::GraphicsClient::MakeSurfaceFromBitmap(bitmap);
+    SceneLockHold hold(*services);
     return HandleOf(gTextureManager->Registry().CreateSurfaceFromBitmap(bitmap));
 }
 
@@ -584,13 +646,104 @@ void Corvane::clbkNotifyB(int) {}
 bool Corvane::clbkQueryC() { return true; }
 
 // ---------------------------------------------------------------------------------------------
-// Loading screen
+// Loading screen: host thread, before the first frame. In two-thread mode the render thread is
+// then waiting for that frame outside SceneLock, and each line holds the lock while it draws.
 // ---------------------------------------------------------------------------------------------
 
-void Corvane::SplashMessage(const char*, uint32_t)
+void Corvane::CreateSplash()
 {
-    // Lines are printed only while the loading screen is shown.
-    if (!splashActive) return;
+    if (!gTextureManager || !gScene) return;
+    const unsigned width = config->render.width;
+    const unsigned height = config->render.height;
+    HBITMAP bitmap = LoadBitmapA(vdxGetVandrelInstance(), MAKEINTRESOURCEA(kSplashBitmap));
+    if (bitmap) {
+        splashImage = MakeSurfaceFromBitmap(bitmap);
+        DeleteObject(bitmap);
+    }
+    if (!splashImage) {
+        // A host without the bitmap: the lines are shown over black.
+        splashImage = MakeSurface(width, height);
+        if (splashImage) FillWhole(splashImage, 0);
+    }
+    splashText = MakeSurface(kSplashTextSize, kSplashTextSize);
+    if (!splashText) {
+        ReleaseSplash();
+        return;
+    }
+    FillWhole(splashText, 0);
+    const SplashRing ring = NewSplashRing();
+    splashLine = ring.line;
+    splashScrolled = ring.scrolled;
+    std::memcpy(splashQuad, ring.quad, sizeof(splashQuad));
+    splashFont = MakeFont(14, true, "Consolas", vdx::FONT_NORMAL, 0);
+    splashActive = true;
 }
 
-void Corvane::ReleaseSplash() { splashActive = false; }
+void Corvane::SplashMessage(const char* text, uint32_t kind)
+{
+    // Lines are printed only while the loading screen is shown.
+    if (!splashActive || !gTextureManager || !gScene) return;
+    SceneLockHold hold(*services);
+    if (vdx::Sketchpad* pad = OpenGpuSketchpad(*services, splashText)) {
+        pad->SelectFont(splashFont);
+        pad->SetTextColour(SplashColour(kind));
+        pad->SetTextAlignment(vdx::Sketchpad::LEFT, vdx::Sketchpad::BOTTOM);
+        pad->SetBackgroundMode(vdx::Sketchpad::BK_TRANSPARENT);
+        const size_t length = text ? std::strlen(text) : 0;
+        // The text renderer refuses lines it cannot hold; a refused line is left blank.
+        pad->PrintText(5, int(splashLine), text ? text : "", int(length < 4096 ? length : 4096));
+        pad->SelectFont(nullptr);
+        ::CloseSketchpad(*services, pad);
+    }
+
+    SplashRing ring;
+    ring.line = splashLine;
+    ring.scrolled = splashScrolled;
+    std::memcpy(ring.quad, splashQuad, sizeof(splashQuad));
+    AdvanceSplashLine(ring);
+    splashLine = ring.line;
+    splashScrolled = ring.scrolled;
+
+    DrawSplashFrame();
+
+    ScrollSplashQuad(ring);
+    std::memcpy(splashQuad, ring.quad, sizeof(splashQuad));
+    const SplashBand band = NextSplashBand(ring);
+    FillRectangle(splashText, 0, int(band.top), int(kSplashTextSize), int(band.height), 0);
+    // The band is clean before the next line is drawn over it, in either thread mode.
+    gTextureManager->Operations().RunQueuedOperations();
+}
+
+void Corvane::DrawSplashFrame()
+{
+    const SceneTargets& targets = gScene->Targets();
+    ID3D11RenderTargetView* frame = targets.backBufferView.Get();
+    const SurfaceSize size = {config->render.width, config->render.height};
+    SurfaceOperations& operations = gTextureManager->Operations();
+    // The picture over the whole window, then the text ring's quad over it.
+    const BlitVertex whole[4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {1, 1, 1, 1}, {1, 0, 1, 0}};
+    operations.DrawSurfaceOnTarget(frame, size, SurfaceOf(splashImage), whole, false);
+    BlitVertex quad[4];
+    for (int corner = 0; corner < 4; ++corner) {
+        quad[corner] = {splashQuad[corner * 4], splashQuad[corner * 4 + 1],
+                        splashQuad[corner * 4 + 2], splashQuad[corner * 4 + 3]};
+    }
+    operations.DrawSurfaceOnTarget(frame, size, SurfaceOf(splashText), quad, true);
+    run->ComposeLayer();
+    gScene->Present();
+    CountPresentedFrame();
+}
+
+void Corvane::ReleaseSplash()
+{
+    splashActive = false;
+    if (splashFont) DropFont(splashFont);
+    splashFont = nullptr;
+    if (gTextureManager) {
+        if (splashText) gTextureManager->Registry().ReleaseSurface(SurfaceOf(splashText));
+        if (splashImage) gTextureManager->Registry().ReleaseSurface(SurfaceOf(splashImage));
+    }
+    splashText = nullptr;
+    splashImage = nullptr;
+    splashLine = kSplashLineHeight;
+}

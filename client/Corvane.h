@@ -3,8 +3,9 @@
 // and, for each render window, the RunObjects; every host callback it overrides forwards to
 // the object that owns the work.
 //
-// All callbacks arrive on the host's thread. Callbacks not overridden here keep the host's
-// base behaviour.
+// All callbacks arrive on the host's thread. In two-thread mode the frame is drawn by the
+// RunObjects' render thread, and the callbacks that change what it reads hold SceneLock.
+// Callbacks not overridden here keep the host's base behaviour.
 #pragma once
 
 #include "client/GraphicsDevice.h"
@@ -106,6 +107,10 @@ private:
     void ReleaseRunObjects();
     Scene* CurrentScene() const;
     void RestylePopups();
+    // The loading screen: made after the render window's objects, with its two start-up
+    // lines; each line is one presented frame.
+    void CreateSplash();
+    void DrawSplashFrame();
 
     HWND renderWindow = nullptr;
     SURFHANDLE hudSurface = nullptr;
@@ -115,6 +120,16 @@ private:
     bool deviceFailed = false;  // the device could not be made: the client stays inert
     bool popupsChanged = false;
     bool splashActive = false;
+
+    // The loading screen (none outside it). The text surface is a ring of 32 lines of 16
+    // pixels; splashQuad holds the text quad's (x, y, u, v) in blit space (0..1 over the
+    // window, origin top left).
+    SURFHANDLE splashImage = nullptr;
+    SURFHANDLE splashText = nullptr;
+    vdx::Font* splashFont = nullptr;
+    uint32_t splashLine = 16;  // the baseline of the next line on the text surface (pixels)
+    bool splashScrolled = false;
+    float splashQuad[16] = {};
 
     // Made by the constructor, in this order; released by the destructor in reverse, the
     // device last but the configuration record (which holds adapter references).

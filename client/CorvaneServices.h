@@ -4,12 +4,17 @@
 // states, the texture manager). It lives as long as the client: the font cache's glyph
 // renderers keep it between render windows.
 //
-// Host thread only.
+// Host thread, except what the render thread of two-thread mode calls while it draws: the
+// device, the targets, SceneLock, the layer count and the head-up display's surface (both
+// atomic, as they are written on one thread and read on the other).
 #pragma once
 
 #include "sketchpad/PadHost.h"
 
+#include <atomic>
+
 class ClientConfig;
+class RenderThread;
 class Corvane;
 struct GraphicsObjects;
 
@@ -30,7 +35,8 @@ public:
                         ComPtr<ID3D11PixelShader>& shader) override;
     SurfaceLayer Layer() override;
     ID3D11RenderTargetView* MainTarget() override;
-    void NoteLayerAccess() override { ++layerAccesses; }
+    ID3D11RenderTargetView* PanelTarget() override;
+    void NoteLayerAccess() override { layerAccesses.fetch_add(1); }
     const ConfigItems& Items() override;
     const void* ConfigParam(int number) override;
     SURFHANDLE MfdSurface(int index) override;
@@ -51,7 +57,7 @@ public:
     void LeaveSceneLock() override;
 
     // --- PadHost -----------------------------------------------------------------------------
-    SURFHANDLE HudSurface() override { return hudSurface; }
+    SURFHANDLE HudSurface() override { return hudSurface.load(); }
     bool IsSurface(SURFHANDLE surface) override;
     bool IsFromFile(SURFHANDLE surface) override;
     bool MakeRenderable(SURFHANDLE surface) override;
@@ -62,14 +68,18 @@ public:
 
     // --- what the client records -------------------------------------------------------------
     // The surface that mesh rendering last bound as the head-up display's texture.
-    void NoteHudSurface(SURFHANDLE surface) { hudSurface = surface; }
+    // Render thread in two-thread mode.
+    void NoteHudSurface(SURFHANDLE surface) { hudSurface.store(surface); }
     // The layer accesses since the last call, which starts the count again.
     unsigned TakeLayerAccesses();
+    // The render window's render thread while it runs (two-thread mode), none otherwise.
+    void SetRenderThread(RenderThread* thread) { renderThread = thread; }
 
 private:
     Corvane& client;
     ClientConfig& config;
     GraphicsObjects& graphics;
-    SURFHANDLE hudSurface = nullptr;
-    unsigned layerAccesses = 0;
+    std::atomic<SURFHANDLE> hudSurface{nullptr};
+    std::atomic<unsigned> layerAccesses{0};
+    RenderThread* renderThread = nullptr;
 };

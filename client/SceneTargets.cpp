@@ -77,6 +77,39 @@ HRESULT CreateLayerTexture(ID3D11Device* device, const TargetSpec& spec,
     return hr;
 }
 
+// The off-screen scene image: the back buffer's size, format and sample count, so that the
+// frame is one copy of it and the depth buffer's sample count matches it.
+HRESULT CreateSceneTexture(ID3D11Device* device, ID3D11Texture2D* backBuffer,
+                           ComPtr<ID3D11Texture2D>& texture,
+                           ComPtr<ID3D11RenderTargetView>& target,
+                           ComPtr<ID3D11ShaderResourceView>& view)
+{
+    D3D11_TEXTURE2D_DESC desc = {};
+    backBuffer->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_DEFAULT;
+    desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+    desc.CPUAccessFlags = 0;
+    desc.MiscFlags = 0;
+    HRESULT hr = CreateTexture(device, desc, nullptr, 0, texture);
+    if (FAILED(hr)) return hr;
+    const bool ms = desc.SampleDesc.Count > 1;
+    D3D11_RENDER_TARGET_VIEW_DESC targetDesc = {};
+    targetDesc.Format = desc.Format;
+    targetDesc.ViewDimension =
+        ms ? D3D11_RTV_DIMENSION_TEXTURE2DMS : D3D11_RTV_DIMENSION_TEXTURE2D;
+    hr = device->CreateRenderTargetView(texture.Get(), &targetDesc, &target);
+    if (FAILED(hr)) return hr;
+    TrackLiveObject(target.Get());
+    D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc = {};
+    viewDesc.Format = desc.Format;
+    viewDesc.ViewDimension =
+        ms ? D3D11_SRV_DIMENSION_TEXTURE2DMS : D3D11_SRV_DIMENSION_TEXTURE2D;
+    viewDesc.Texture2D.MipLevels = 1;
+    hr = device->CreateShaderResourceView(texture.Get(), &viewDesc, &view);
+    if (SUCCEEDED(hr)) TrackLiveObject(view.Get());
+    return hr;
+}
+
 HRESULT CreateAll(IDXGIFactory* factory, ID3D11Device* device, const TargetSpec& spec,
                   SceneTargets& t)
 {
@@ -99,7 +132,10 @@ HRESULT CreateAll(IDXGIFactory* factory, ID3D11Device* device, const TargetSpec&
     hr = CreateLayerTexture(device, spec, t.layerTexture, t.layerTarget, t.layerView);
     if (FAILED(hr)) return hr;
     if (spec.separateSceneTarget) {
-        hr = CreateLayerTexture(device, spec, t.sceneTexture, t.sceneTarget, t.sceneView);
+        hr = CreateSceneTexture(device, t.backBuffer.Get(), t.sceneTexture, t.sceneTarget,
+                                t.sceneView);
+        if (FAILED(hr)) return hr;
+        hr = CreateLayerTexture(device, spec, t.panelTexture, t.panelTarget, t.panelView);
         if (FAILED(hr)) return hr;
     } else {
         t.sceneTexture = t.backBuffer;
@@ -130,6 +166,9 @@ HRESULT CreateSceneTargets(IDXGIFactory* factory, ID3D11Device* device, const Ta
 
 void ReleaseSceneTargets(SceneTargets& t)
 {
+    t.panelView.Reset();
+    t.panelTarget.Reset();
+    t.panelTexture.Reset();
     t.layerSurface.Reset();
     t.layerTarget.Reset();
     t.layerView.Reset();

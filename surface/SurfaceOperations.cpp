@@ -258,6 +258,25 @@ void SurfaceOperations::RunQueuedOperations()
     for (const SurfaceOperation& op : pending) Execute(op);
 }
 
+bool SurfaceOperations::DrawSurfaceOnTarget(ID3D11RenderTargetView* target, SurfaceSize size,
+                                            D3D11Surface* s, const BlitVertex (&vertices)[4],
+                                            bool text)
+{
+    const SharedStates* shared = services.Shared();
+    if (shared == nullptr || target == nullptr || !registry.IsHeldSurface(s)) return false;
+    BlitSide to;
+    to.target = target;
+    to.size = size;
+    BlitSide from;
+    from.view = s->GetShaderView();
+    from.size = s->Size();
+    if (from.view == nullptr) return false;
+    ID3D11SamplerState* sampler =
+        text ? shared->pointWrapSampler.Get() : shared->linearWrapSampler.Get();
+    ID3D11BlendState* blend = text ? shared->blendAlphaRGB.Get() : shared->blendOff.Get();
+    return blit.DrawVertices(context, *shared, to, from, vertices, sampler, blend);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Execution
 // ---------------------------------------------------------------------------------------------
