@@ -29,7 +29,10 @@ struct SceneTargets {
     ComPtr<ID3D11RenderTargetView> backBufferView;
     ComPtr<ID3D11RenderTargetView> sceneTarget;  // backBufferView itself unless separate
     ComPtr<ID3D11RenderTargetView> layerTarget;
-    ComPtr<ID3D11ShaderResourceView> sceneView;  // none unless separate
+    // Separate only: the scene image as the frame's composition reads it, the scene texture's
+    // own view, or with multisampling the view of its single-sampled resolve.
+    ComPtr<ID3D11ShaderResourceView> sceneView;
+    ComPtr<ID3D11Texture2D> sceneResolved;       // multisampled separate scene only
     ComPtr<ID3D11ShaderResourceView> layerView;
     ComPtr<ID3D11DepthStencilView> depthView;    // holds the depth texture
     // Separate only: the host's panels of one frame, B8G8R8A8 of the render size, cleared to

@@ -395,9 +395,13 @@ void Scene::RenderShadows(const vObject& planet)
 
 void Scene::ComposeSceneImage()
 {
-    // Same size, format and sample count: one copy, multisampled or not.
-    if (!context || !targets.sceneTexture || targets.sceneTexture == targets.backBuffer) return;
-    context->CopyResource(targets.backBuffer.Get(), targets.sceneTexture.Get());
+    if (!context || !targets.sceneView || !gPanelRenderer) return;
+    if (targets.sceneResolved) {
+        context->ResolveSubresource(targets.sceneResolved.Get(), 0, targets.sceneTexture.Get(), 0,
+                                    DXGI_FORMAT_R8G8B8A8_UNORM);
+    }
+    // A draw, not a copy: the swap chain's buffer takes no copy on every stack.
+    gPanelRenderer->ComposeOpaque(targets.sceneView.Get());
 }
 
 void Scene::Present()

@@ -313,12 +313,28 @@ void PanelRenderer::ComposePanels(ID3D11ShaderResourceView* overlay,
 {
     if (panelsDrawn == 0) return;
     panelsDrawn = 0;
+    if (overlay == nullptr || !premultipliedBlend) return;
+    DrawWindowQuad(overlay, premultipliedBlend.Get());
+    ID3D11DeviceContext* context = services.Context();
+    if (context != nullptr && overlayTarget != nullptr) {
+        const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        context->ClearRenderTargetView(overlayTarget, clear);
+    }
+}
+
+void PanelRenderer::ComposeOpaque(ID3D11ShaderResourceView* image)
+{
+    const SharedStates* shared = services.Shared();
+    if (image == nullptr || shared == nullptr) return;
+    DrawWindowQuad(image, shared->blendOff.Get());
+}
+
+void PanelRenderer::DrawWindowQuad(ID3D11ShaderResourceView* view, ID3D11BlendState* blend)
+{
     ID3D11DeviceContext* context = services.Context();
     const SharedStates* shared = services.Shared();
     const SurfaceLayer layer = services.Layer();
-    if (context == nullptr || shared == nullptr || overlay == nullptr || !overlayShader ||
-        !premultipliedBlend)
-        return;
+    if (context == nullptr || shared == nullptr || view == nullptr || !overlayShader) return;
 
     SetWindowViewport(context, layer);
     ID3D11RenderTargetView* target = services.MainTarget();
@@ -340,18 +356,14 @@ void PanelRenderer::ComposePanels(ID3D11ShaderResourceView* overlay,
     context->VSSetShader(vertexShader.Get(), nullptr, 0);
     context->GSSetShader(nullptr, nullptr, 0);
     context->PSSetShader(overlayShader.Get(), nullptr, 0);
-    context->PSSetShaderResources(0, 1, &overlay);
+    context->PSSetShaderResources(0, 1, &view);
     ID3D11SamplerState* sampler = shared->pointWrapSampler.Get();
     context->PSSetSamplers(0, 1, &sampler);
+    // The quad runs counter-clockwise on screen.
     context->RSSetState(shared->rasterSolidCullFront.Get());
-    context->OMSetBlendState(premultipliedBlend.Get(), nullptr, 0xFFFFFFFF);
+    context->OMSetBlendState(blend, nullptr, 0xFFFFFFFF);
     context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
     context->DrawIndexed(6, 0, 0);
-
     ID3D11ShaderResourceView* none = nullptr;
     context->PSSetShaderResources(0, 1, &none);
-    if (overlayTarget != nullptr) {
-        const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        context->ClearRenderTargetView(overlayTarget, clear);
-    }
 }

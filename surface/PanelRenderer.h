@@ -45,12 +45,16 @@ public:
     // Draws that overlay over the main target and clears it again; nothing when no panel
     // was drawn since the last composition.
     void ComposePanels(ID3D11ShaderResourceView* overlay, ID3D11RenderTargetView* overlayTarget);
+    // Two-thread mode: the off-screen scene image over the whole main target, opaque.
+    void ComposeOpaque(ID3D11ShaderResourceView* image);
 
     // The dynamic vertex buffer (32-byte vertices), also borrowed for bounding boxes.
     ID3D11Buffer* VertexBuffer() const { return vertexBuffer.Get(); }
 
 private:
     HRESULT CreateOverlayBlends(ID3D11Device* device);
+    // The whole-window quad with `view` through PS_Overlay into the main target.
+    void DrawWindowQuad(ID3D11ShaderResourceView* view, ID3D11BlendState* blend);
     // Grows the dynamic buffers to hold the counts; false when they cannot be made.
     bool Reserve(unsigned vertices, unsigned indices);
     // The picture of a group; none when the group is to be skipped. `mfd` tells MFD groups.

@@ -273,8 +273,10 @@ bool SurfaceOperations::DrawSurfaceOnTarget(ID3D11RenderTargetView* target, Surf
     if (from.view == nullptr) return false;
     ID3D11SamplerState* sampler =
         text ? shared->pointWrapSampler.Get() : shared->linearWrapSampler.Get();
-    ID3D11BlendState* blend = text ? shared->blendAlphaRGB.Get() : shared->blendOff.Get();
-    return blit.DrawVertices(context, *shared, to, from, vertices, sampler, blend);
+    // Text surfaces keep an alpha of 0 under what the pads draw (they write colour only), so
+    // the text panel is drawn opaque: the lines on black over the picture.
+    return blit.DrawVertices(context, *shared, to, from, vertices, sampler,
+                             shared->blendOff.Get());
 }
 
 // ---------------------------------------------------------------------------------------------
