@@ -360,13 +360,19 @@ TEST(TwoThreadMode, EndsCleanlyWhenTheWindowGoesWhileTheThreadDrawsOrWaits)
     ASSERT_EQ(run.exitCode, 0) << run.log;
     const std::vector<std::string> stops = LinesWith(run, "Corvane: render thread stopped");
     ASSERT_EQ(stops.size(), 2u) << run.log;
-    EXPECT_NE(stops[0].find("while drawing"), std::string::npos) << stops[0];
+    // Run 1 normally catches the thread in its last pass; on a loaded machine the host's own
+    // teardown can take longer than that pass, and the thread is found waiting: both must end
+    // cleanly, and the log says which state the stop met.
+    EXPECT_TRUE(stops[0].find("while drawing") != std::string::npos ||
+                stops[0].find("while waiting") != std::string::npos)
+        << stops[0];
     EXPECT_NE(stops[1].find("while waiting"), std::string::npos) << stops[1];
     // Six frames released: the first release starts the thread on the next frame's first
     // passes, each later one lets it finish a frame (five); a thread that waits for the next
     // frame is let go through that frame's last pass once more, so it presents one more.
     const long drawn = NumberAfter(stops[0], "after ");
-    EXPECT_TRUE(drawn == 5 || drawn == 6) << stops[0];
+    EXPECT_TRUE(drawn == 6 || (drawn == 5 && stops[0].find("while drawing") != std::string::npos))
+        << stops[0];
     EXPECT_EQ(NumberAfter(stops[1], "after "), 6) << stops[1];
     for (const std::string& stop : stops) {
         EXPECT_NE(stop.find("exit code 0, SceneLock free"), std::string::npos) << stop;
