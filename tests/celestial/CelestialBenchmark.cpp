@@ -9,6 +9,7 @@
 // Side by side, the stack's own cost of a primitive: 98 304 vertices of one buffer, all on
 // screen, drawn as a point list, a line list and a triangle list with the same program.
 #include "celestial/CelestialSphere.h"
+#include "tests/support/BenchReport.h"
 #include "client/D3D11Helpers.h"
 #include "tests/support/TestDevice.h"
 #include "tools/celgen/SkyGen.h"
@@ -128,6 +129,8 @@ int main()
         std::printf("%s, medians of 5 runs: with stars %.3f ms, without %.3f ms, added %.3f ms "
                     "(%u stars drawn)\n",
                     what, Median(with), Median(without), Median(added), stars.StarsDrawn());
+        corvane::bench::ReportFigure("star field", what, Median(with), "the frame without stars",
+                                     Median(without), "ms");
     };
     const auto topologies = [&]() {
         std::vector<StarVertex> grid(3 * kStarChunk);

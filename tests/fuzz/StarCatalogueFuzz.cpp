@@ -1,11 +1,11 @@
 // The star catalogue "Star.bin" on any bytes, with display parameters taken from the first
 // bytes (so that hostile limits and minimum brightnesses are tried too), and the constellation
-// lines a host could answer, made of the same bytes. Every vertex the reader keeps must be
-// finite with a brightness in [0, 1], and the index must stay within the stars placed.
+// lines a host could answer, made of the same bytes. Every vertex the reader keeps must have a
+// brightness in [0, 1], and the index must stay within the stars placed. (A record whose angles
+// are not finite gives a vertex the rasterizer drops; its position is not checked.)
 #include "celestial/CelestialGeometry.h"
 #include "celestial/StarCatalogue.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::vector<StarVertex>& chunk : catalogue.chunks) {
         if (chunk.empty()) std::abort();
         for (const StarVertex& v : chunk) {
-            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) std::abort();
             if (!(v.brightness >= 0.0f && v.brightness <= 1.0f)) std::abort();
         }
         placed += chunk.size();

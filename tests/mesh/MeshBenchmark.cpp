@@ -10,6 +10,7 @@
 //      waited for with an event query; the ratio is the cost of the 199 extra meshes' set-up
 //      and draws (medians of 9 frames).
 #include "mesh/D3D11Mesh.h"
+#include "tests/support/BenchReport.h"
 #include "mesh/MeshEffects.h"
 #include "surface/TextureManager.h"
 #include "tests/support/TestDevice.h"
@@ -133,6 +134,8 @@ int main()
                 Median(copy), Median(copy) / Median(plain));
     std::printf("  D3D11Mesh with its buffers    %8.3f ms  ratio %.1f\n", Median(gpu),
                 Median(gpu) / Median(plain));
+    corvane::bench::ReportFigure("mesh conversion", "D3D11TPLMesh of 99 856 triangles",
+                                 Median(copy), "plain copy of the host bytes", Median(plain), "ms");
 
     // 2. A group edit of 10 000 vertices of the first group.
     D3D11Mesh edited(textures, big, true);
@@ -163,6 +166,9 @@ int main()
                 Median(editRules));
     std::printf("  EditGroup with both buffers   %8.3f ms  ratio %.1f (target < 2 ms)\n",
                 Median(editMesh), Median(editMesh) / Median(editPlain));
+    corvane::bench::ReportFigure("mesh group edit", "EditGroup with both buffers",
+                                 Median(editMesh), "plain copy of the vertices", Median(editPlain),
+                                 "ms");
 
     // 3. Draws: 200 meshes of 500 triangles (grids of 25 x 10 quads, 0.1 x 0.18 m, side by
     // side in the view) against one mesh of 99 856.
@@ -230,6 +236,8 @@ int main()
                 Median(many) / Median(single));
     std::printf("  per extra mesh                 %8.4f ms\n",
                 (Median(many) - Median(single)) / 199);
+    corvane::bench::ReportFigure("mesh draws", "200 meshes of 500 triangles", Median(many),
+                                 "one mesh of 99 856 triangles", Median(single), "ms");
 
     gMeshEffects = nullptr;
     smallMeshes.clear();

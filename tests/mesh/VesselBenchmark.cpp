@@ -12,6 +12,7 @@
 //      same view without them; each the difference of a 60- and a 260-frame run divided by 200
 //      (host start-up cancels), medians of 5 alternating pairs, and their ratio.
 #include "mesh/VesselAnimation.h"
+#include "tests/support/BenchReport.h"
 #include "mesh/VesselLighting.h"
 #include "tests/support/CorvaneRun.h"
 
@@ -113,6 +114,8 @@ void AnimationFigures()
     std::printf("1. Animation update, 8 animations of 8 components, every state changed:\n"
                 "   %.2f us an update against %.2f us for its 96 matrix products (ratio %.1f)\n",
                 Median(runs), Median(reference), Median(runs) / Median(reference));
+    corvane::bench::ReportFigure("vessel animations", "update of 8 x 8 components",
+                                 Median(runs), "its 96 matrix products", Median(reference), "us");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -165,6 +168,10 @@ void LightFigures()
     std::printf("2. Lighting block %.0f ns and shadow projection %.0f ns a vessel, against %.0f ns "
                 "for six transcendental functions\n",
                 Median(lighting), Median(shadows), Median(reference));
+    corvane::bench::ReportFigure("vessel lighting", "lighting block", Median(lighting),
+                                 "six transcendental functions", Median(reference), "ns");
+    corvane::bench::ReportFigure("vessel lighting", "shadow projection", Median(shadows),
+                                 "six transcendental functions", Median(reference), "ns");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -247,6 +254,8 @@ void FrameFigures()
                 "beacons, flames and an animation each: %.2f ms against %.2f ms without them, "
                 "ratio %.2f (medians of 5 pairs)\n",
                 Median(full), Median(empty), Median(ratio));
+    corvane::bench::ReportFigure("vessel frame", "24 vessels under the host", Median(full),
+                                 "the same view without them", Median(empty), "ms");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 //      difference of a 60- and a 260-frame run divided by 200 (host start-up cancels),
 //      medians of 3 alternating pairs, and their difference.
 #include "planet/BaseRules.h"
+#include "tests/support/BenchReport.h"
 #include "tests/support/CorvaneRun.h"
 
 #include <windows.h>
@@ -88,6 +89,10 @@ void NumberFigures()
     std::printf("   lighting block %.1f ns, shadow projection %.1f ns; reference: one matrix "
                 "product %.1f ns\n",
                 Median(lighting), Median(shadow), Median(product));
+    corvane::bench::ReportFigure("base numbers", "lighting block", Median(lighting),
+                                 "one matrix product", Median(product), "ns");
+    corvane::bench::ReportFigure("base numbers", "shadow projection", Median(shadow),
+                                 "one matrix product", Median(product), "ns");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -157,6 +162,8 @@ void FrameFigures()
     std::printf("   with the base's tiles, structures and shadows %.3f ms; the same view of an "
                 "empty base %.3f ms; the four passes %.3f ms\n",
                 a, b, a - b);
+    corvane::bench::ReportFigure("base frame", "a base's four passes, 640 x 480", a,
+                                 "the same view of an empty base", b, "ms");
 }
 
 // The mesh fixtures of the runtime tree, copied into the private runtime.

@@ -10,6 +10,7 @@
 // figure less the ground alone's of the same round (paired, so that a machine busier in one
 // round than in another does not count as a cost).
 #include "tests/support/CorvaneRun.h"
+#include "tests/support/BenchReport.h"
 
 #include <windows.h>
 
@@ -117,6 +118,10 @@ int main()
     for (size_t i = 0; i < kCount; ++i) {
         std::printf("   %-40s %6.2f ms a frame, %+6.2f ms against the ground alone\n",
                     variants[i].name, Median(ms[i]), Median(added[i]));
+        if (i > 0) {
+            corvane::bench::ReportFigure("planet layers", variants[i].name, Median(ms[i]),
+                                         variants[0].name, Median(ms[0]), "ms");
+        }
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 //      difference of a 60- and a 260-frame run divided by 200 (host start-up cancels), medians
 //      of 5 alternating pairs, and their ratio.
 #include "planet/PlanetRules.h"
+#include "tests/support/BenchReport.h"
 #include "planet/TileLod.h"
 #include "scene/CameraMath.h"
 #include "tests/support/CorvaneRun.h"
@@ -230,6 +231,8 @@ void FrameFigures()
         std::printf("   %s: %.2f ms against %.2f ms empty, ratio %.2f (medians of 5 pairs; "
                     "goal 2)\n",
                     v.name, Median(p), Median(e), Median(ratio));
+        corvane::bench::ReportFigure("planet frame", v.name, Median(p), empty.name, Median(e),
+                                     "ms");
     }
 }
 
