@@ -675,7 +675,9 @@ void Corvane::CreateSplash()
     splashLine = ring.line;
     splashScrolled = ring.scrolled;
     std::memcpy(splashQuad, ring.quad, sizeof(splashQuad));
-    splashFont = MakeFont(14, true, "Consolas", vdx::FONT_NORMAL, 0);
+    // Its own glyph atlas, gone with the loading screen: a cached one would stay on the device
+    // until the client goes.
+    splashFont = ::MakeUncachedFont(services.get(), 14, true, "Consolas", vdx::FONT_NORMAL);
     splashActive = true;
 }
 
@@ -740,8 +742,16 @@ void Corvane::ReleaseSplash()
     if (splashFont) DropFont(splashFont);
     splashFont = nullptr;
     if (gTextureManager) {
-        if (splashText) gTextureManager->Registry().ReleaseSurface(SurfaceOf(splashText));
-        if (splashImage) gTextureManager->Registry().ReleaseSurface(SurfaceOf(splashImage));
+        // Only this thread ever drew them (the render thread is waiting or stopped), and
+        // nothing queued may still name them once the queue has run: they go at once rather
+        // than live on through the deferred release's frames.
+        gTextureManager->Operations().RunQueuedOperations();
+        SurfaceRegistry& registry = gTextureManager->Registry();
+        for (SURFHANDLE surface : {splashText, splashImage}) {
+            if (surface && !registry.DestroyAtOnce(SurfaceOf(surface))) {
+                registry.ReleaseSurface(SurfaceOf(surface));
+            }
+        }
     }
     splashText = nullptr;
     splashImage = nullptr;
