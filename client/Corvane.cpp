@@ -232,6 +232,7 @@ void Corvane::RenderFrame()
     scene->RenderPass1();
     scene->RenderPass2();
     scene->RenderPass3();
+    LastPassDrawn();
     // What GDI drew on the 2D layer since the last frame, before the host draws again.
     scene->ComposeSceneImage();
     run->ComposeLayer();

@@ -97,6 +97,10 @@ public:
     // A progress line of the loading screen; nothing while there is no loading screen.
     void SplashMessage(const char* text, uint32_t kind);
     void ReleaseSplash();
+    // Pass 3 of a frame has been drawn; the composition and the present follow. On the render
+    // thread inside SceneLock in two-thread mode, on the host's thread otherwise. Nothing in
+    // this client: one built on it may watch or hold the frame's last pass here.
+    virtual void LastPassDrawn() {}
 
 private:
     // The device, the adapter list and the configuration file, once per module lifetime.

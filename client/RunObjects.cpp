@@ -160,6 +160,7 @@ void RunObjects::DrawFirstPasses()
 void RunObjects::DrawLastPassAndPresent()
 {
     scene->RenderPass3();
+    client.LastPassDrawn();
     // The frame as single-thread mode builds it: the scene, the 2D layer over it, the panels
     // over both.
     scene->ComposeSceneImage();

@@ -10,6 +10,10 @@
 //   LongLine = 1         one more line of 300 characters
 //   LogEvery = K         every K simulation steps: live Direct3D objects, presented frames,
 //                        vessel visuals
+//   HoldLastPass = N     in the first render window only: the N-th frame's last pass is held
+//                        after pass 3 (on the render thread in two-thread mode) until the
+//                        window is being destroyed, then 200 ms more, so that the teardown
+//                        meets a thread that is drawing; the destruction logs what it met
 // After the first frame it prints one more line, which must draw nothing.
 //
 // A raw picture is two 32-bit numbers, width and height, then the pixels as R, G, B, A bytes,
@@ -20,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <new>
@@ -35,6 +40,7 @@ struct CheckSettings {
     std::set<int> splashShots;
     bool longLine = false;
     int logEvery = 0;
+    int holdLastPass = 0;
 };
 
 CheckSettings ReadSettings()
@@ -51,6 +57,7 @@ CheckSettings ReadSettings()
         if (key == "SplashLines") s.splashLines = std::atoi(value.c_str());
         if (key == "LongLine") s.longLine = std::atoi(value.c_str()) != 0;
         if (key == "LogEvery") s.logEvery = std::atoi(value.c_str());
+        if (key == "HoldLastPass") s.holdLastPass = std::atoi(value.c_str());
         if (key == "SplashShots") {
             std::stringstream list(value);
             std::string item;
@@ -145,6 +152,12 @@ public:
     {
         HWND window = Corvane::clbkCreateRenderWindow();
         settings = ReadSettings();
+        // The thread draws no pass before the window's first frame.
+        holdAt.store(++windows == 1 ? settings.holdLastPass : 0);
+        lastPasses.store(0);
+        held.store(false);
+        destroying.store(false);
+        letGo.store(false);
         char line[160];
         for (int j = 3; j < 3 + settings.splashLines; ++j) {
             char text[64];
@@ -172,6 +185,44 @@ public:
                             : "thread check: no splash bitmap");
         }
         return window;
+    }
+
+    // Render thread (two-thread mode), inside SceneLock.
+    void LastPassDrawn() override
+    {
+        const int hold = holdAt.load();
+        if (hold <= 0 || ++lastPasses != unsigned(hold)) return;
+        held.store(true);
+        // A hold that no teardown ends (the wrong frame) is given up after 10 s, and the
+        // destruction then logs that it found no held pass.
+        for (int i = 0; i < 10000 && !destroying.load(); ++i) Sleep(1);
+        if (!destroying.load()) {
+            held.store(false);
+            return;
+        }
+        Sleep(200);
+        letGo.store(true);
+    }
+
+    void clbkDestroyRenderWindow(bool fastClose) override
+    {
+        // The frame's last pass may not have reached its hold yet when the host's teardown
+        // begins: the destruction waits for it (10 s at most), so that it always meets a
+        // thread held inside that pass.
+        for (int i = 0; i < 10000 && holdAt.load() > 0 && !held.load(); ++i) Sleep(1);
+        const bool holding = held.load() && !letGo.load();
+        destroying.store(true);
+        const DWORD start = GetTickCount();
+        Corvane::clbkDestroyRenderWindow(fastClose);
+        if (holdAt.load() <= 0) return;
+        char line[160];
+        std::snprintf(line, sizeof(line),
+                      "thread check: window destroyed %s; the pass let go before the stop "
+                      "returned: %s, after %lu ms",
+                      holding ? "while the last pass was held" : "with no last pass held",
+                      letGo.load() ? "yes" : "no",
+                      static_cast<unsigned long>(GetTickCount() - start));
+        vdxWriteLog(line);
     }
 
     void RenderFrame() override
@@ -221,6 +272,14 @@ private:
     }
 
     CheckSettings settings;
+    unsigned windows = 0;
+    // The hold of a last pass: set up by the host thread at the window's creation, counted and
+    // held by the render thread, let go by the host thread's destruction of the window.
+    std::atomic<int> holdAt{0};
+    std::atomic<unsigned> lastPasses{0};
+    std::atomic<bool> held{false};
+    std::atomic<bool> destroying{false};
+    std::atomic<bool> letGo{false};
     unsigned frames = 0;
     unsigned steps = 0;
 };

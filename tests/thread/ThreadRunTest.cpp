@@ -343,37 +343,35 @@ TEST(TwoThreadMode, ThousandFramesOfVesselsMadeAndDroppedWithMfdsLeaveNothingBeh
 TEST(TwoThreadMode, EndsCleanlyWhenTheWindowGoesWhileTheThreadDrawsOrWaits)
 {
     ProvideMeshes();
-    // Run 1 ends right after a frame was released (the thread draws its last pass), run 2
-    // after the thread has long finished it and waits for the next frame. Many vessels make
-    // the last pass long enough to be caught.
-    std::string vessels;
-    for (int i = 0; i < 40; ++i) {
-        if (i) vessels += ", ";
-        vessels += Vessel("V" + std::to_string(i), (i % 8) * 4.0 - 14.0);
-    }
+    // Run 1 ends right after its sixth frame was released, while the check module holds the
+    // render thread in that frame's last pass (the fifth it draws: the first release starts
+    // the thread on the next frame's first passes) until the window is being destroyed and
+    // 200 ms more; run 2 ends after the thread has long finished its last pass and waits for
+    // the next frame.
     const std::string members = std::string(kCamera) + ", " + kOverlay + R"(, "runs": 2,
-        "vessels": [)" + vessels + R"(], "timeline": [
+        "vessels": [)" + Vessel("V", 0) + R"(], "timeline": [
             {"frame": 5, "run": 1, "endRun": true},
             {"frame": 5, "run": 2, "endRun": {"waitMs": 500}}])";
-    const HostRunResult run = RunClient("teardown", Scenario(1, 20, 640, 480, "", members));
+    const HostRunResult run = RunClient(
+        "teardown", Scenario(1, 20, 640, 480, R"("HoldLastPass = 5")", members),
+        "CorvaneThreadCheck");
     ASSERT_FALSE(run.timedOut);
     ASSERT_EQ(run.exitCode, 0) << run.log;
     const std::vector<std::string> stops = LinesWith(run, "Corvane: render thread stopped");
     ASSERT_EQ(stops.size(), 2u) << run.log;
-    // Run 1 normally catches the thread in its last pass; on a loaded machine the host's own
-    // teardown can take longer than that pass, and the thread is found waiting: both must end
-    // cleanly, and the log says which state the stop met.
-    EXPECT_TRUE(stops[0].find("while drawing") != std::string::npos ||
-                stops[0].find("while waiting") != std::string::npos)
-        << stops[0];
-    EXPECT_NE(stops[1].find("while waiting"), std::string::npos) << stops[1];
-    // Six frames released: the first release starts the thread on the next frame's first
-    // passes, each later one lets it finish a frame (five); a thread that waits for the next
-    // frame is let go through that frame's last pass once more, so it presents one more.
-    const long drawn = NumberAfter(stops[0], "after ");
-    EXPECT_TRUE(drawn == 6 || (drawn == 5 && stops[0].find("while drawing") != std::string::npos))
-        << stops[0];
-    EXPECT_EQ(NumberAfter(stops[1], "after "), 6) << stops[1];
+    const std::vector<std::string> holds = LinesWith(run, "thread check: window destroyed");
+    ASSERT_EQ(holds.size(), 1u) << run.log;
+    // The stop waited for the held pass to finish on its own: it was neither cut short nor
+    // left running.
+    EXPECT_NE(holds[0].find("while the last pass was held; the pass let go before the stop "
+                            "returned: yes"),
+              std::string::npos)
+        << holds[0];
+    EXPECT_GE(NumberAfter(holds[0], "after "), 150) << holds[0];
+    EXPECT_NE(stops[0].find("while drawing after 5 frames"), std::string::npos) << stops[0];
+    // A thread that waits for the next frame is let go through that frame's last pass once
+    // more, so it presents one more.
+    EXPECT_NE(stops[1].find("while waiting after 6 frames"), std::string::npos) << stops[1];
     for (const std::string& stop : stops) {
         EXPECT_NE(stop.find("exit code 0, SceneLock free"), std::string::npos) << stop;
     }
