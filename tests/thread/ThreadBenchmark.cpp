@@ -3,13 +3,16 @@
 // busy spin of host.stepCostMs between the step callbacks). With the step and the drawing
 // equal, the render thread can at best halve a frame's time on two cores.
 //
-// First the frame's drawing cost: single-thread mode without a step cost, per-frame cost the
-// difference of whole runs of kLongRun and kShortRun frames divided by their difference (so
-// that process start-up, device creation and the loading screen cancel out), the median of
-// the series. Then, with the step set to that cost, the series of both modes side by side, one
-// run of each mode after the other; each figure is the median of its series.
-// "thread_benchmark [SERIES [STEP MS]]": another number of series, and a given step cost
-// instead of the measured one.
+// For each variant of the demo, first the frame's drawing cost: single-thread mode without a
+// step cost, per-frame cost the difference of whole runs of kLongRun and kShortRun frames
+// divided by their difference (so that process start-up, device creation and the loading
+// screen cancel out), the median of the series. Then, with the step set to that cost, the
+// series of both modes side by side, one run of each mode after the other; each figure is the
+// median of its series. The variants tell where the frames meet: the default demo draws its
+// MFDs on GDI pads (the host thread's GDI access waits for the device's queued work), sketchpad
+// mode 2 draws every pad on the GPU, and the last variant has no overlay at all.
+// "thread_benchmark [SERIES [WORD]]": another number of series, and only the variants whose
+// name holds WORD.
 #include "tests/support/BenchReport.h"
 #include "tests/support/HostRun.h"
 #include "tests/support/ScenarioEdits.h"
@@ -31,8 +34,8 @@ using corvane::bench::ReportFigure;
 using namespace corvane::test;
 
 constexpr int kDefaultSeries = 3;
-constexpr int kLongRun = 400;
-constexpr int kShortRun = 100;
+constexpr int kLongRun = 250;
+constexpr int kShortRun = 50;
 
 double Now()
 {
@@ -66,14 +69,19 @@ double PerFrame(const std::string& json)
     return (runLong - runShort) / (kLongRun - kShortRun);
 }
 
-// The demo in one thread mode with the step's cost in milliseconds; empty when the demo is
-// not the scenario this program knows.
-std::string DemoWith(const std::string& demo, int threading, double stepCostMs)
+bool Replace(std::string& text, const std::string& from, const std::string& to)
 {
-    std::string json = demo;
-    if (!RemoveMember(json, "screenshots") || !SetConfigItem(json, "Threading", threading)) {
-        return "";
-    }
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    return true;
+}
+
+// The variant in one thread mode with the step's cost in milliseconds.
+std::string WithMode(const std::string& variant, int threading, double stepCostMs)
+{
+    std::string json = variant;
+    if (!SetConfigItem(json, "Threading", threading)) return "";
     const size_t open = json.find('{');
     if (open == std::string::npos) return "";
     char host[64];
@@ -82,55 +90,75 @@ std::string DemoWith(const std::string& demo, int threading, double stepCostMs)
     return json;
 }
 
+struct Variant {
+    const char* name;
+    std::string json;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const int seriesCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultSeries;
-    const double givenStep = argc > 2 ? std::atof(argv[2]) : -1;
+    const std::string only = argc > 2 ? argv[2] : "";
     std::ifstream in(RuntimeDir() + "\\scenarios\\demo.json", std::ios::binary);
     std::ostringstream read;
     read << in.rdbuf();
     const std::string demo = read.str();
-    if (DemoWith(demo, 0, 0).empty()) {
+    // No screenshots: a frame of the benchmark is a frame as the user sees it.
+    std::vector<Variant> variants = {
+        {"demo", demo},
+        {"demo, sketchpad mode 2 (every pad on the GPU)", demo},
+        {"demo without the overlay (the 3D scene only)", demo},
+    };
+    bool made = SetConfigItem(variants[1].json, "Sketchpad mode", 2) &&
+                Replace(variants[2].json,
+                        "\"overlay\": {\"panel\": true, \"mfds\": true, \"hud\": true}",
+                        "\"overlay\": {\"panel\": false, \"mfds\": false, \"hud\": false}");
+    for (Variant& v : variants) {
+        made = made && RemoveMember(v.json, "screenshots") && !WithMode(v.json, 0, 0).empty();
+    }
+    if (!made) {
         std::printf("thread_benchmark: the demo scenario is not the one it knows\n");
         return 1;
     }
+    std::erase_if(variants, [&](const Variant& v) {
+        return std::string(v.name).find(only) == std::string::npos;
+    });
 
-    double step = givenStep;
-    if (step < 0) {
+    for (const Variant& v : variants) {
         std::vector<double> drawing;
         for (int series = 0; series < seriesCount; ++series) {
-            const double ms = PerFrame(DemoWith(demo, 0, 0));
+            const double ms = PerFrame(WithMode(v.json, 0, 0));
             if (ms < 0) {
-                std::printf("thread_benchmark: the host run failed (no step cost)\n");
+                std::printf("thread_benchmark: the host run failed (%s, no step cost)\n", v.name);
                 return 1;
             }
             drawing.push_back(ms);
-            std::printf("drawing %d: %.3f ms a frame\n", series + 1, ms);
         }
-        step = std::min(1000.0, Median(drawing));
-    }
-    std::printf("step cost %.2f ms\n", step);
+        const double step = std::min(1000.0, Median(drawing));
+        std::printf("%s: drawing %.3f ms a frame, the step set to that\n", v.name, step);
 
-    const std::string single = DemoWith(demo, 0, step), threaded = DemoWith(demo, 1, step);
-    std::vector<double> singleFps, threadedFps;
-    for (int series = 0; series < seriesCount; ++series) {
-        const double one = PerFrame(single), two = PerFrame(threaded);
-        if (one <= 0 || two <= 0) {
-            std::printf("thread_benchmark: the host run failed (step %.2f ms)\n", step);
-            return 1;
+        const std::string single = WithMode(v.json, 0, step), threaded = WithMode(v.json, 1, step);
+        std::vector<double> singleFps, threadedFps;
+        for (int series = 0; series < seriesCount; ++series) {
+            const double one = PerFrame(single), two = PerFrame(threaded);
+            if (one <= 0 || two <= 0) {
+                std::printf("thread_benchmark: the host run failed (%s)\n", v.name);
+                return 1;
+            }
+            singleFps.push_back(1000.0 / one);
+            threadedFps.push_back(1000.0 / two);
+            std::printf("  series %d: single-thread %.3f ms (%.2f fps), two-thread %.3f ms "
+                        "(%.2f fps)\n", series + 1, one, singleFps.back(), two,
+                        threadedFps.back());
         }
-        singleFps.push_back(1000.0 / one);
-        threadedFps.push_back(1000.0 / two);
-        std::printf("series %d: single-thread %.3f ms (%.2f fps), two-thread %.3f ms (%.2f fps)"
-                    "\n", series + 1, one, singleFps.back(), two, threadedFps.back());
+        char figure[160];
+        std::snprintf(figure, sizeof(figure), "%s, two-thread, step %.1f ms", v.name, step);
+        char reference[96];
+        std::snprintf(reference, sizeof(reference), "single-thread, step %.1f ms", step);
+        ReportFigure("render thread", figure, Median(threadedFps), reference,
+                     Median(singleFps), "fps");
     }
-    char figure[96];
-    std::snprintf(figure, sizeof(figure), "demo, two-thread mode, step %.1f ms", step);
-    char reference[96];
-    std::snprintf(reference, sizeof(reference), "single-thread mode, step %.1f ms", step);
-    ReportFigure("render thread", figure, Median(threadedFps), reference, Median(singleFps),
-                 "fps");
     return 0;
 }
