@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     const std::string demo = read.str();
     // No screenshots: a frame of the benchmark is a frame as the user sees it.
     std::vector<Variant> variants = {
-        {"demo", demo},
+        {"demo (MFDs on GDI pads)", demo},
         {"demo, sketchpad mode 2 (every pad on the GPU)", demo},
         {"demo without the overlay (the 3D scene only)", demo},
     };
