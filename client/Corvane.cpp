@@ -11,6 +11,7 @@
 #include "dialog/VideoTab.h"
 #include "mesh/MeshTemplateStore.h"
 #include "platform/d3dx/LiveObjects.h"
+#include "scene/D3D11ParticleStream.h"
 #include "scene/Scene.h"
 #include "sketchpad/DrawingTools.h"
 #include "sketchpad/SketchpadFactory.h"
@@ -327,6 +328,53 @@ void Corvane::NotifyVesselDeleted(OBJHANDLE vessel)
     if (!scene) return;
     SceneLockHold hold(*services);
     scene->RemoveVessel(vessel);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Particle streams
+// ---------------------------------------------------------------------------------------------
+
+template <typename Make> vdx::ParticleStream* Corvane::AddStream(Make make)
+{
+    Scene* scene = CurrentScene();
+    if (!scene || !services) return nullptr;
+    const bool lock = services->TwoThreaded();
+    if (lock) services->EnterSceneLock();
+    vdx::ParticleStream* added = nullptr;
+    try {
+        added = scene->AddStream(make());
+    } catch (const std::bad_alloc&) {
+        vdxWriteLog("Corvane: out of memory, a particle stream is not made");
+    }
+    if (lock) services->LeaveSceneLock();
+    return added;
+}
+
+vdx::ParticleStream* Corvane::MakeExhaustStream(PARTICLESTREAMSPEC* spec, OBJHANDLE vessel,
+                                                const double* level, const VECTOR3& position,
+                                                const VECTOR3& direction)
+{
+    return AddStream([&] {
+        return std::make_unique<ExhaustStream>(this, spec, vessel, level, position, direction,
+                                               *services);
+    });
+}
+
+vdx::ParticleStream* Corvane::MakeTrackedExhaustStream(PARTICLESTREAMSPEC* spec,
+                                                       OBJHANDLE vessel, const double* level,
+                                                       const VECTOR3* position,
+                                                       const VECTOR3* direction)
+{
+    return AddStream([&] {
+        return std::make_unique<ExhaustStream>(this, spec, vessel, level, position, direction,
+                                               *services);
+    });
+}
+
+vdx::ParticleStream* Corvane::MakeReentryStream(PARTICLESTREAMSPEC* spec, OBJHANDLE vessel)
+{
+    return AddStream(
+        [&] { return std::make_unique<ReentryStream>(this, spec, vessel, *services); });
 }
 
 // The host names a visual by the handle it was given; one that is no vessel visual of the

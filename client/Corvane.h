@@ -42,6 +42,13 @@ public:
     int ApplyMeshGroupEdit(DEVMESHHANDLE mesh, int group, GROUPEDITSPEC* edit) override;
     void NotePopupsChanged() override;
     int clbkQueryA(int argument) override;
+    vdx::ParticleStream* MakeExhaustStream(PARTICLESTREAMSPEC* spec, OBJHANDLE vessel,
+                                           const double* level, const VECTOR3& position,
+                                           const VECTOR3& direction) override;
+    vdx::ParticleStream* MakeTrackedExhaustStream(PARTICLESTREAMSPEC* spec, OBJHANDLE vessel,
+                                                  const double* level, const VECTOR3* position,
+                                                  const VECTOR3* direction) override;
+    vdx::ParticleStream* MakeReentryStream(PARTICLESTREAMSPEC* spec, OBJHANDLE vessel) override;
     LRESULT RenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT VideoTabMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     bool QueryFullscreen() const override;
@@ -110,6 +117,9 @@ private:
     void BuildRunObjects();
     void ReleaseRunObjects();
     Scene* CurrentScene() const;
+    // Builds a stream with make and adds it to the scene, inside SceneLock in two-thread mode
+    // (its construction reads the vessel list); none without a scene.
+    template <typename Make> vdx::ParticleStream* AddStream(Make make);
     void RestylePopups();
     // The loading screen: made after the render window's objects, with its two start-up
     // lines; each line is one presented frame.

@@ -4,6 +4,7 @@
 #include "celestial/CelSphereEffect.h"
 #include "celestial/CelestialPass.h"
 #include "celestial/vStar.h"
+#include "client/Corvane.h"
 #include "client/Services.h"
 #include "mesh/MeshEffects.h"
 #include "mesh/MeshTemplateStore.h"
@@ -16,13 +17,18 @@
 #include "planet/TileManager.h"
 #include "planet/vPlanet.h"
 #include "scene/BillBoardEffect.h"
+#include "scene/D3D11ParticleStream.h"
 #include "scene/Scene.h"
 #include "sdk/VandrelAPI.h"
 #include "sketchpad/D3D11Pad.h"
 #include "sketchpad/D3D11Text.h"
 #include "sketchpad/PadEffect.h"
+#include "sketchpad/PadHost.h"
+#include "sketchpad/SketchpadFactory.h"
 #include "sketchpad/TextEffect.h"
 #include "surface/TextureManager.h"
+
+#include <cstddef>
 
 VisualClasses::VisualClasses(Services& services) : services(services) {}
 
@@ -90,6 +96,15 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
                           "those layers may not draw");
     }
 
+    // Last in the scene's order: the streams' default texture and both drawing paths.
+    particleEffect = std::make_unique<ParticleEffect>();
+    const HRESULT particles = CreateParticleEffect(services, textures, *particleEffect);
+    gParticleEffect = particleEffect.get();
+    if (FAILED(particles)) {
+        services.WriteLog("Corvane: the particle stream effect could not be made, streams are "
+                          "not drawn");
+    }
+
     if (FAILED(pad)) return pad;
     if (FAILED(text)) return text;
     if (FAILED(sphere)) return sphere;
@@ -97,7 +112,8 @@ HRESULT VisualClasses::CreateEffects(TextureManager& textures)
     if (FAILED(vessels)) return vessels;
     if (FAILED(tiles)) return tiles;
     if (FAILED(haze)) return haze;
-    return FAILED(cloud) ? cloud : ring;
+    if (FAILED(cloud)) return cloud;
+    return FAILED(ring) ? ring : particles;
 }
 
 void VisualClasses::ReleaseEffects(TextureManager& textures)
@@ -145,6 +161,11 @@ void VisualClasses::ReleaseEffects(TextureManager& textures)
     if (textEffect) {
         D3D11Text::GlobalExit();
         textEffect.reset();
+    }
+    if (particleEffect) {
+        gParticleEffect = nullptr;
+        ReleaseParticleEffect(*particleEffect);
+        particleEffect.reset();
     }
 }
 
@@ -195,4 +216,44 @@ bool VisualClasses::SetupVesselPass(VesselPass pass)
     case VesselPass::Beacons: return SetupBeaconPipeline(*vesselEffects);
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Labels
+// ---------------------------------------------------------------------------------------------
+
+vdx::Sketchpad* VisualClasses::OpenLabelPad()
+{
+    auto* host = dynamic_cast<PadHost*>(&services);
+    vdx::Sketchpad* pad = host ? OpenGpuSketchpad(*host, nullptr) : nullptr;
+    // The layer is composed over the frame only when it was drawn into.
+    if (pad) services.NoteLayerAccess();
+    return pad;
+}
+
+void VisualClasses::CloseLabelPad(vdx::Sketchpad* pad)
+{
+    if (auto* host = dynamic_cast<PadHost*>(&services)) CloseSketchpad(*host, pad);
+}
+
+// The host's label lists are read through the pure reader's mirror of their layout.
+static_assert(sizeof(HostLabelRecord) == sizeof(vdx::GraphicsClient::LABELSPEC));
+static_assert(offsetof(HostLabelRecord, text) == offsetof(vdx::GraphicsClient::LABELSPEC, label));
+static_assert(sizeof(HostLabelListRecord) == sizeof(vdx::GraphicsClient::LABELLIST));
+static_assert(offsetof(HostLabelListRecord, labels) ==
+              offsetof(vdx::GraphicsClient::LABELLIST, list));
+static_assert(offsetof(HostLabelListRecord, distanceFactor) ==
+              offsetof(vdx::GraphicsClient::LABELLIST, distfac));
+static_assert(offsetof(HostLabelListRecord, active) ==
+              offsetof(vdx::GraphicsClient::LABELLIST, active));
+
+unsigned VisualClasses::SurfaceLabelLists(OBJHANDLE planet, const HostLabelListRecord** lists)
+{
+    if (lists) *lists = nullptr;
+    if (!gClient || !lists) return 0;
+    vdx::GraphicsClient::LABELLIST* host = nullptr;
+    const unsigned count = gClient->GetSurfaceMarkers(planet, &host);
+    if (!host) return 0;
+    *lists = reinterpret_cast<const HostLabelListRecord*>(host);
+    return count;
 }

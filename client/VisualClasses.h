@@ -4,8 +4,9 @@
 // program of the Sun, the dots and the flames; the CelSphere program of the stars, grids and
 // bounding boxes; the vessel effects; the tile managers' planet effects and patch templates;
 // the clouds', the rings' and the horizon haze's effects; the GPU sketchpad's and the text
-// renderer's effects), made and released in the scene's order, the set-ups of the vessel
-// passes, and the sky the scene draws behind everything. A new visual class is added here.
+// renderer's effects; the particle streams'), made and released in the scene's order, the
+// set-ups of the vessel passes, the label pad and the host's surface label lists, and the sky
+// the scene draws behind everything. A new visual class is added here.
 //
 // One per render window, owned by the RunObjects; host thread only.
 #pragma once
@@ -23,6 +24,7 @@ struct CelSphereEffect;
 struct CloudEffect;
 struct HazeEffect;
 struct MeshEffects;
+struct ParticleEffect;
 struct PadEffect;
 struct RingEffect;
 struct TextEffect;
@@ -51,6 +53,10 @@ public:
     // The vessel and shadow passes take the frame of the current scene (its camera, lights,
     // cockpit displays and the fog of the planet that lights meshes).
     bool SetupVesselPass(VesselPass pass) override;
+    // The label pad: a GPU pad on the layer whatever the sketchpad mode.
+    vdx::Sketchpad* OpenLabelPad() override;
+    void CloseLabelPad(vdx::Sketchpad* pad) override;
+    unsigned SurfaceLabelLists(OBJHANDLE planet, const HostLabelListRecord** lists) override;
 
 private:
     Services& services;
@@ -65,4 +71,5 @@ private:
     std::unique_ptr<RingEffect> ringEffect;
     std::unique_ptr<HazeEffect> hazeEffect;
     std::unique_ptr<VesselEffects> vesselEffects;
+    std::unique_ptr<ParticleEffect> particleEffect;
 };

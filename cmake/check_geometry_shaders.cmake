@@ -1,5 +1,7 @@
 # Parses every registered geometry-shader entry point with glslang's HLSL front end, which
-# Wine's compiler cannot do. Run with -DLIST=file -DGLSLANG=tool -DWORK=folder.
+# Wine's compiler cannot do. Run with -DLIST=file -DGLSLANG=tool -DWORK=folder. The check
+# defines GEOMETRY_SHADER_CHECK, so that a file can keep its geometry shaders from compilers
+# that take none.
 file(STRINGS ${LIST} entries)
 file(MAKE_DIRECTORY ${WORK})
 set(checked 0)
@@ -13,7 +15,8 @@ foreach(line IN LISTS entries)
     list(GET parts 2 file)
     get_filename_component(stem ${file} NAME_WE)
     execute_process(
-        COMMAND ${GLSLANG} -D -V -S geom -e ${entry} -o ${WORK}/${stem}_${entry}.spv ${file}
+        COMMAND ${GLSLANG} -D -V -S geom -DGEOMETRY_SHADER_CHECK -e ${entry}
+                -o ${WORK}/${stem}_${entry}.spv ${file}
         OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
         list(APPEND failed "${file} (${entry}):\n${out}${err}")

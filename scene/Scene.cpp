@@ -3,6 +3,7 @@
 
 #include "client/ClientConfig.h"
 #include "scene/CelestialSky.h"
+#include "scene/D3D11ParticleStream.h"
 #include "scene/SceneLights.h"
 #include "scene/VisualFactory.h"
 #include "scene/vObject.h"
@@ -46,9 +47,12 @@ Scene::~Scene()
     }
     shared.reset();
     celestial.reset();
+    // The streams first: they borrow the visuals.
+    streams.clear();
     bodies.clear();
     focusVisual = nullptr;
     vessels.clear();
+    ReleaseLabelResources();
     ReleaseSceneTargets(targets);
 }
 
@@ -134,6 +138,13 @@ void Scene::RemoveVessel(OBJHANDLE vessel)
         hudDisplay = CockpitDisplay{};
         for (CockpitDisplay& display : mfdDisplays) display = CockpitDisplay{};
     }
+    // Streams of the vessel stop emitting; their particles live on and fade.
+    for (auto& stream : streams) {
+        if (stream->HostVessel() == vessel ||
+            (found->visual && stream->Visual() == found->visual.get())) {
+            stream->ForgetVessel();
+        }
+    }
     found->visual.reset();
     *found = std::move(vessels.back());
     vessels.pop_back();
@@ -145,6 +156,21 @@ VesselVisual* Scene::FindVesselVisual(OBJHANDLE vessel) const
         if (e.object == vessel) return e.visual.get();
     }
     return nullptr;
+}
+
+const vObject* Scene::FindBodyVisual(OBJHANDLE body) const
+{
+    for (const BodyEntry& e : bodies) {
+        if (e.object == body) return e.visual.get();
+    }
+    return nullptr;
+}
+
+D3D11ParticleStream* Scene::AddStream(std::unique_ptr<D3D11ParticleStream> stream)
+{
+    if (!stream) return nullptr;
+    streams.push_back(std::move(stream));
+    return streams.back().get();
 }
 
 VesselVisual* Scene::FindVisual(const void* handle) const
@@ -264,6 +290,10 @@ void Scene::RenderPass1()
     for (VesselEntry& vessel : vessels) {
         if (vessel.visual) vessel.visual->CommitFrame();
     }
+    // Streams move from the frame after the host's pause is over.
+    if (streamsLive) {
+        for (auto& stream : streams) stream->Update();
+    }
     streamsLive = notPaused;
 }
 
@@ -313,9 +343,11 @@ void Scene::DrawBodies()
             if (!body.visual->Active() && body.kind != kBodyStar) body.visual->DrawDot();
         }
     }
+    markers.clear();
     for (const DrawListEntry& entry : drawList) {
         const BodyEntry& body = bodies[entry.body];
         if (body.visual->Active() || body.kind == kBodyStar) body.visual->Render();
+        QueueBodyLabels(body, entry.distance);
     }
 }
 
@@ -333,6 +365,7 @@ void Scene::RenderPass3()
     }
     BindSceneTarget(true);
     DrawVessels();
+    DrawStreams();
     if (internalView && virtualCockpit && focusVisual && targets.depthView) {
         context->ClearDepthStencilView(targets.depthView.Get(),
                                        D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 0);
@@ -340,6 +373,15 @@ void Scene::RenderPass3()
     }
     // The 2D passes that follow draw with the scene's states.
     if (shared && shared->depthOff) context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
+    QueueVesselLabels();
+    DrawLabels();
+}
+
+void Scene::DrawStreams()
+{
+    if (streams.empty() || !D3D11ParticleStream::BeginParticles(services)) return;
+    for (auto& stream : streams) stream->Render();
+    D3D11ParticleStream::EndParticles(services);
 }
 
 void Scene::DrawVessels()
@@ -379,12 +421,16 @@ void Scene::DrawVessels()
 
 void Scene::RenderShadows(const vObject& planet)
 {
-    if (!context || !targets.sceneTarget || vessels.empty()) return;
+    if (!context || !targets.sceneTarget || (vessels.empty() && streams.empty())) return;
     BindSceneTarget(true);
     if (visuals.SetupVesselPass(VesselPass::Shadows)) {
         for (const VesselEntry& entry : vessels) {
             if (entry.visual && entry.visual->Active()) entry.visual->RenderShadows(planet);
         }
+    }
+    if (!streams.empty() && D3D11ParticleStream::BeginParticleShadows(services)) {
+        for (auto& stream : streams) stream->RenderShadow(planet);
+        D3D11ParticleStream::EndParticles(services);
     }
     if (shared) {
         if (shared->depthOff) context->OMSetDepthStencilState(shared->depthOff.Get(), 0);

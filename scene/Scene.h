@@ -15,15 +15,24 @@
 #include "scene/DebugText.h"
 #include "scene/DrawList.h"
 #include "scene/LocalLights.h"
+#include "scene/MarkerRules.h"
 #include "scene/PlanetLighting.h"
 #include "scene/VesselVisual.h"
 #include "sdk/VandrelTypes.h"
 
 #include <memory>
+#include <string>
 #include <vector>
+
+namespace vdx {
+class Brush;
+class Font;
+class Pen;
+}  // namespace vdx
 
 class CelestialSky;
 class ClientConfig;
+class D3D11ParticleStream;
 class VisualFactory;
 class vObject;
 
@@ -71,6 +80,12 @@ public:
     // The vessel visual behind a handle the host got from RegisterVisual; none for any other
     // pointer (a stale or foreign handle is never used).
     VesselVisual* FindVisual(const void* handle) const;
+    // The visual of a host body; none when it has none.
+    const vObject* FindBodyVisual(OBJHANDLE body) const;
+    // A particle stream the host asked for, kept until the scene goes (the host detaches it).
+    // In two-thread mode the caller holds SceneLock. Returns the stream.
+    D3D11ParticleStream* AddStream(std::unique_ptr<D3D11ParticleStream> stream);
+    const std::vector<std::unique_ptr<D3D11ParticleStream>>& Streams() const { return streams; }
 
     void UpdatePass();
     void RenderPass1();
@@ -124,6 +139,20 @@ private:
     void UpdateFocus();
     void SelectLocalLights();
     void BindSceneTarget(bool withDepth);
+    void DrawStreams();
+
+    // --- labels (SceneLabels.cpp) -----------------------------------------------------------
+    // The label fonts, pens and brush of the run, made when the first label or debug string
+    // is drawn and freed by the destructor.
+    void CreateLabelResources();
+    void ReleaseLabelResources();
+    // Markers of the frame are queued as the passes reach them and drawn together on the 2D
+    // layer at the end of the third pass, with one pad.
+    void QueueBodyLabels(const BodyEntry& body, double distance);
+    void QueueVesselLabels();
+    void QueueMarker(const Double3& position, const char* text1, const char* text2, int shape,
+                     int size, int colour);
+    void DrawLabels();
 
     Services& services;
     VisualFactory& visuals;
@@ -137,6 +166,7 @@ private:
     VesselVisual* focusVisual = nullptr;  // one of the vessels' visuals, borrowed
     bool internalView = false;
     bool virtualCockpit = false;
+    std::vector<std::unique_ptr<D3D11ParticleStream>> streams;
     bool streamsLive = false;
     bool notPaused = true;
     CockpitDisplay hudDisplay;
@@ -158,6 +188,21 @@ private:
     unsigned maxLocalLights = 0;
     bool localLightsEnabled = false;
     const PlanetLighting* planetLight = nullptr;  // a visual's, borrowed for one frame
+
+    // Label resources (the host's drawing tools, made through its functions).
+    struct QueuedMarker {
+        MarkerPlacement placement;
+        int colour = 0;  // 0 .. 5
+        std::string text[2];
+        bool has[2] = {false, false};
+    };
+    vdx::Font* labelFont = nullptr;
+    vdx::Font* debugFont = nullptr;
+    vdx::Pen* invisiblePen = nullptr;
+    vdx::Pen* markerPens[6] = {};
+    vdx::Brush* debugBrush = nullptr;
+    std::vector<QueuedMarker> markers;  // this frame's, in drawing order
+    int markerColour = 0;               // the colour the last marker set
 };
 
 // The scene of the current render window, none between render windows (set by its owner).

@@ -4,12 +4,16 @@
 #pragma once
 
 #include "scene/CelestialSky.h"
+#include "scene/MarkerRules.h"
 #include "scene/VesselVisual.h"
 #include "sdk/VandrelTypes.h"
 
 #include <memory>
 
 class vObject;
+namespace vdx {
+class Sketchpad;
+}  // namespace vdx
 
 class VisualFactory {
 public:
@@ -27,4 +31,15 @@ public:
     // Binds what a batch of vessel draws of `pass` takes; false (nothing bound) when its
     // programs are missing, and the batch is then skipped.
     virtual bool SetupVesselPass(VesselPass) { return false; }
+
+    // The frame's label pad on the back buffer's 2D layer, always a GPU pad; none when none
+    // can be made. Closed with CloseLabelPad within the frame.
+    virtual vdx::Sketchpad* OpenLabelPad() { return nullptr; }
+    virtual void CloseLabelPad(vdx::Sketchpad*) {}
+    // The host's surface label lists of a planet as it hands them over; 0 and none without.
+    virtual unsigned SurfaceLabelLists(OBJHANDLE, const HostLabelListRecord** lists)
+    {
+        if (lists) *lists = nullptr;
+        return 0;
+    }
 };

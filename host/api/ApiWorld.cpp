@@ -141,11 +141,18 @@ void vdxGetPlanetAtmParams(OBJHANDLE planet, double radius, ATMPARAM* params)
     if (!body || !host::World::AtmosphereAt(*body, radius, *params)) *params = ATMPARAM{0, 0, 0};
 }
 
-bool vdxGetWindVector(OBJHANDLE planet, double, double, double, int, VECTOR3* wind)
+bool vdxGetWindVector(OBJHANDLE planet, double longitude, double latitude, double altitude, int,
+                      VECTOR3* wind)
 {
-    // The reference host's atmospheres are calm.
-    if (wind) *wind = VECTOR3{0, 0, 0};
-    return TheWorld().FindBody(planet) != nullptr;
+    // The reference host's atmospheres are calm: the air moves with the body and its rotation
+    // (global frame).
+    const host::HostBody* body = TheWorld().FindBody(planet);
+    if (!wind) return body != nullptr;
+    *wind = VECTOR3{0, 0, 0};
+    if (!body) return false;
+    const VECTOR3 local = host::EquatorialDirection(longitude, latitude) * (body->size + altitude);
+    *wind = TheWorld().AirVelocity(*body, body->position + host::Multiply(body->rotation, local));
+    return true;
 }
 
 void vdxGlobalToEqu(OBJHANDLE planet, const VECTOR3& global, double& longitude, double& latitude,

@@ -4,6 +4,7 @@
 #include "host/session/HostLog.h"
 #include "host/session/HostRuntime.h"
 #include "host/session/Overlay.h"
+#include "host/world/HostMath.h"
 #include "sdk/VandrelAPI.h"
 
 #include <algorithm>
@@ -98,10 +99,43 @@ SURFHANDLE GraphicsClient::GetVCHUDSurface(const VCDISPLAYSPEC** spec) const
     return rt.overlay ? rt.overlay->VcHudSurface() : nullptr;
 }
 
-unsigned GraphicsClient::GetSurfaceMarkers(OBJHANDLE, LABELLIST** lists) const
+// The planet's lists from the scenario, made once per planet and process (the scenario does
+// not change); labels lie on the mean radius, in the planet's frame.
+unsigned GraphicsClient::GetSurfaceMarkers(OBJHANDLE planet, LABELLIST** lists) const
 {
     if (lists) *lists = nullptr;
-    return 0;
+    host::HostRuntime& rt = Runtime();
+    const host::HostBody* body = rt.world.FindBody(planet);
+    if (!body || body->spec.labels.empty()) return 0;
+    host::HostRuntime::SurfaceLabels& made = rt.surfaceLabels[body->name];
+    const std::vector<host::CelestialMarkerSpec>& specs = body->spec.labels;
+    if (made.lists.size() != specs.size()) {
+        made.labels.assign(specs.size(), {});
+        made.lists.assign(specs.size(), LABELLIST{});
+        for (size_t i = 0; i < specs.size(); ++i) {
+            const host::CelestialMarkerSpec& m = specs[i];
+            for (const host::CelestialLabelSpec& l : m.labels) {
+                LABELSPEC spec = {};
+                spec.pos = host::EquatorialDirection(l.lng, l.lat) * body->spec.radius;
+                for (int k = 0; k < 2; ++k) {
+                    spec.label[k] = l.label[k].empty() ? nullptr : l.label[k].c_str();
+                }
+                made.labels[i].push_back(spec);
+            }
+            LABELLIST& list = made.lists[i];
+            list.name = m.name.c_str();
+            list.list = made.labels[i].empty() ? nullptr : made.labels[i].data();
+            list.length = int32_t(made.labels[i].size());
+            list.colour = m.colour;
+            list.shape = m.shape;
+            list.size = float(m.size);
+            list.distfac = float(m.distfac);
+            list.flag = m.flag;
+            list.active = m.active;
+        }
+    }
+    if (lists) *lists = made.lists.data();
+    return unsigned(made.lists.size());
 }
 
 // The scenario's lists, made once per process: the scenario does not change.

@@ -117,7 +117,7 @@ bool ReadBody(JsonReader& r, const Json& j, BodySpec& b, const std::string& path
 {
     if (!r.Keys(j, path,
                 {"name", "type", "radius", "mass", "position", "orbit", "rotation", "params",
-                 "atmosphere", "bases"})) {
+                 "atmosphere", "bases", "labels"})) {
         return false;
     }
     std::string type = "planet";
@@ -145,7 +145,8 @@ bool ReadBody(JsonReader& r, const Json& j, BodySpec& b, const std::string& path
         if (!ReadAtmosphere(r, *o, b, a, path + ".atmosphere")) return false;
         b.atmosphere = a;
     }
-    return r.Records(j, "bases", path, b.bases, ReadBase);
+    return r.Records(j, "bases", path, b.bases, ReadBase) &&
+           r.Records(j, "labels", path, b.labels, ReadSurfaceLabelList);
 }
 
 }  // namespace

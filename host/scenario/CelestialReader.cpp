@@ -65,13 +65,14 @@ bool ReadLabel(JsonReader& r, const Json& j, CelestialLabelSpec& label, const st
     return true;
 }
 
-bool ReadMarker(JsonReader& r, const Json& j, CelestialMarkerSpec& marker, const std::string& at)
+bool ReadMarkerList(JsonReader& r, const Json& j, CelestialMarkerSpec& marker,
+                    const std::string& at, int lowestColour, int highestColour)
 {
     int flag = 0;
     if (!r.Keys(j, at,
                 {"name", "colour", "shape", "size", "distfac", "flag", "active", "labels"}) ||
         !r.String(j, "name", marker.name, at) ||
-        !r.Integer(j, "colour", marker.colour, at, 0, 5) ||
+        !r.Integer(j, "colour", marker.colour, at, lowestColour, highestColour) ||
         !r.Integer(j, "shape", marker.shape, at, 0, 6) || !r.Number(j, "size", marker.size, at) ||
         !r.Number(j, "distfac", marker.distfac, at) ||
         !r.Integer(j, "flag", flag, at, 0, 0x7FFFFFFF) || !r.Bool(j, "active", marker.active, at)) {
@@ -81,7 +82,18 @@ bool ReadMarker(JsonReader& r, const Json& j, CelestialMarkerSpec& marker, const
     return r.Records(j, "labels", at, marker.labels, ReadLabel);
 }
 
+bool ReadMarker(JsonReader& r, const Json& j, CelestialMarkerSpec& marker, const std::string& at)
+{
+    return ReadMarkerList(r, j, marker, at, 0, 5);
+}
+
 }  // namespace
+
+bool ReadSurfaceLabelList(JsonReader& r, const Json& j, CelestialMarkerSpec& list,
+                          const std::string& at)
+{
+    return ReadMarkerList(r, j, list, at, -1000000, 1000000);
+}
 
 std::vector<ConstellationLineSpec> ReadConstellationFile(const uint8_t* data, size_t size)
 {

@@ -74,6 +74,25 @@ struct BaseSpec {
     std::vector<BaseStructureSpec> shadows;  // shadow geometry; none given: the after list
 };
 
+// A label list of the sky (celestial markers) or of a planet's surface (surface markers; the
+// labels at lng, lat on the mean radius).
+struct CelestialLabelSpec {
+    // Radians; the direction is (cos lat cos lng, sin lat, cos lat sin lng).
+    double lng = 0, lat = 0;
+    std::string label[2];     // either may be empty (none)
+};
+
+struct CelestialMarkerSpec {
+    std::string name;
+    int colour = 0;  // 0 .. 5
+    int shape = 0;   // 0 .. 6
+    double size = 1.0;
+    double distfac = 1.0;
+    uint32_t flag = 0;
+    bool active = true;
+    std::vector<CelestialLabelSpec> labels;
+};
+
 struct BodySpec {
     std::string name;
     bool star = false;
@@ -91,6 +110,9 @@ struct BodySpec {
     PlanetParams params;
     std::optional<AtmosphereSpec> atmosphere;
     std::vector<BaseSpec> bases;
+    // GetSurfaceMarkers: the planet's surface label lists; a colour outside 0 .. 5 is kept as
+    // the file gives it.
+    std::vector<CelestialMarkerSpec> labels;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -203,6 +225,25 @@ struct AnimationSpec {
     std::vector<AnimationComponentSpec> components;
 };
 
+// A particle stream the host asks the client for when the vessel is made: an exhaust attached
+// by value or by reference (tracked), or the reentry stream. The spec is the host's record as
+// the file gives it (any numbers, degenerate ones included), or none for the client's default.
+struct StreamSpecS {
+    enum class Kind { Exhaust, Tracked, Reentry };
+    Kind kind = Kind::Exhaust;
+    bool defaultSpec = false;
+    PARTICLESTREAMSPEC spec = {0,    1.0,  10.0, 10.0, 0.2, 10.0, 0.2, 1.0,
+                               PARTICLESTREAMSPEC::EMISSIVE,     PARTICLESTREAMSPEC::LVL_LIN,
+                               0.0,  1.0,  PARTICLESTREAMSPEC::ATM_FLAT, 1.0, 1.0, nullptr};
+    std::string texture;         // under Textures\ (empty: none, the client's default)
+    VECTOR3 position = {0, 0, 0};     // vessel frame
+    VECTOR3 direction = {0, 0, 1};    // of the thrust: the particles leave against it
+    LevelSpec level;
+    // Tracked streams: the attached position moves to position + travel over the level's
+    // swing (the host writes the vector the stream holds by reference).
+    VECTOR3 travel = {0, 0, 0};
+};
+
 struct VesselSpec {
     std::string name;
     std::string className = "Generic";
@@ -223,6 +264,7 @@ struct VesselSpec {
     std::optional<double> density;   // kg/m^3; none: from the body's atmosphere
     std::vector<MeshRefSpec> meshes;
     std::vector<ExhaustSpecS> exhausts;
+    std::vector<StreamSpecS> streams;
     std::vector<BeaconSpecS> beacons;
     std::vector<LightSpecS> lights;
     std::vector<AnimationSpec> animations;
@@ -453,23 +495,6 @@ struct LaunchDialogSpec {
 // A constellation line: two points on the sky (radians), the host's line record.
 struct ConstellationLineSpec {
     float lng1 = 0, lat1 = 0, lng2 = 0, lat2 = 0;
-};
-
-struct CelestialLabelSpec {
-    // Radians; the direction is (cos lat cos lng, sin lat, cos lat sin lng).
-    double lng = 0, lat = 0;
-    std::string label[2];     // either may be empty (none)
-};
-
-struct CelestialMarkerSpec {
-    std::string name;
-    int colour = 0;  // 0 .. 5
-    int shape = 0;   // 0 .. 6
-    double size = 1.0;
-    double distfac = 1.0;
-    uint32_t flag = 0;
-    bool active = true;
-    std::vector<CelestialLabelSpec> labels;
 };
 
 struct CelestialSpec {

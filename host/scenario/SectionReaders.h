@@ -68,6 +68,9 @@ bool ReadAnimations(JsonReader& r, const Json& vessel, std::vector<AnimationSpec
                     const std::string& path);
 // A vessel's mesh entry: {"file", "visibility", "offset", "use"}.
 bool ReadMeshRef(JsonReader& r, const Json& item, MeshRefSpec& mesh, const std::string& path);
+// A planet's surface label list: as a celestial marker list, with any colour number.
+bool ReadSurfaceLabelList(JsonReader& r, const Json& j, CelestialMarkerSpec& list,
+                          const std::string& path);
 // A surface base of a body, with its tiles and structures.
 bool ReadBase(JsonReader& r, const Json& j, BaseSpec& base, const std::string& path);
 

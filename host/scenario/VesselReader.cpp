@@ -1,5 +1,6 @@
 // VesselReader.cpp: the "vessels" section and the vessel of a createVessel event: placement,
-// attitude and motion, air data, meshes, exhausts, beacons, lights, animations (their own
+// attitude and motion, air data, meshes, exhausts, particle streams, beacons, lights,
+// animations (their own
 // reader) and the virtual cockpit's displays. Angles are degrees in the file and radians in
 // the records; positions and directions of parts are in the vessel frame. No Windows header.
 #include "host/scenario/SectionReaders.h"
@@ -145,6 +146,53 @@ bool ReadExhaust(JsonReader& r, const Json& item, ExhaustSpecS& e, const std::st
            ReadLevel(r, item, "level", e.level, at) && r.String(item, "texture", e.texture, at);
 }
 
+// A particle stream: its kind, the host spec's fields by their names (any numbers: a
+// client must survive what a module could give), the texture, where it is attached and the
+// level, which may swing.
+bool ReadStream(JsonReader& r, const Json& item, StreamSpecS& s, const std::string& at)
+{
+    std::string kind = "exhaust", lighting = "emissive";
+    int levelMap = int(s.spec.levelmap), atmosphereMap = int(s.spec.atmsmap);
+    PARTICLESTREAMSPEC& p = s.spec;
+    if (!(r.Keys(item, at,
+                 {"kind", "default", "srcsize", "srcrate", "v0", "srcspread", "lifetime",
+                  "growthrate", "atmslowdown", "ltype", "levelmap", "lmin", "lmax", "atmsmap",
+                  "amin", "amax", "texture", "position", "direction", "level", "travel"}) &&
+          r.String(item, "kind", kind, at) && r.Bool(item, "default", s.defaultSpec, at) &&
+          r.Number(item, "srcsize", p.srcsize, at) && r.Number(item, "srcrate", p.srcrate, at) &&
+          r.Number(item, "v0", p.v0, at) && r.Number(item, "srcspread", p.srcspread, at) &&
+          r.Number(item, "lifetime", p.lifetime, at) &&
+          r.Number(item, "growthrate", p.growthrate, at) &&
+          r.Number(item, "atmslowdown", p.atmslowdown, at) &&
+          r.String(item, "ltype", lighting, at) &&
+          r.Integer(item, "levelmap", levelMap, at, 0, 1000) &&
+          r.Number(item, "lmin", p.lmin, at) && r.Number(item, "lmax", p.lmax, at) &&
+          r.Integer(item, "atmsmap", atmosphereMap, at, 0, 1000) &&
+          r.Number(item, "amin", p.amin, at) && r.Number(item, "amax", p.amax, at) &&
+          r.String(item, "texture", s.texture, at) &&
+          r.Vector(item, "position", s.position, at) &&
+          r.Vector(item, "direction", s.direction, at) &&
+          ReadLevel(r, item, "level", s.level, at) && r.Vector(item, "travel", s.travel, at))) {
+        return false;
+    }
+    if (kind == "exhaust")
+        s.kind = StreamSpecS::Kind::Exhaust;
+    else if (kind == "tracked")
+        s.kind = StreamSpecS::Kind::Tracked;
+    else if (kind == "reentry")
+        s.kind = StreamSpecS::Kind::Reentry;
+    else
+        return r.Fail(at + ".kind", "expected \"exhaust\", \"tracked\" or \"reentry\"");
+    if (lighting != "emissive" && lighting != "diffuse") {
+        return r.Fail(at + ".ltype", "expected \"emissive\" or \"diffuse\"");
+    }
+    p.ltype = lighting == "diffuse" ? PARTICLESTREAMSPEC::DIFFUSE : PARTICLESTREAMSPEC::EMISSIVE;
+    p.levelmap = static_cast<PARTICLESTREAMSPEC::LEVELMAP>(levelMap);
+    p.atmsmap = static_cast<PARTICLESTREAMSPEC::ATMSMAP>(atmosphereMap);
+    p.tex = nullptr;
+    return true;
+}
+
 bool ReadBeacon(JsonReader& r, const Json& item, BeaconSpecS& b, const std::string& at)
 {
     int shape = 0;
@@ -202,10 +250,12 @@ bool ReadVessel(JsonReader& r, const Json& j, VesselSpec& v, const std::string& 
     return r.Keys(j, path,
                   {"name",    "class",    "size",     "mass",    "body",   "lng",  "lat",
                    "alt",     "position", "velocity", "heading", "pitch",  "bank", "airspeed",
-                   "density", "meshes",   "exhausts", "beacons", "lights", "vc",   "animations"}) &&
+                   "density", "meshes",   "exhausts", "beacons", "lights", "vc",   "animations",
+                   "streams"}) &&
            ReadVcDisplays(r, j, v, path) && ReadClassName(r, j, v, path) &&
            ReadVesselValues(r, j, v, path) && r.Records(j, "meshes", path, v.meshes, ReadMeshRef) &&
            r.Records(j, "exhausts", path, v.exhausts, ReadExhaust) &&
+           r.Records(j, "streams", path, v.streams, ReadStream) &&
            r.Records(j, "beacons", path, v.beacons, ReadBeacon) &&
            r.Records(j, "lights", path, v.lights, ReadLight) &&
            ReadAnimations(r, j, v.animations, path);

@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,12 @@ struct HostRuntime {
     // first asked for; the label texts point into the scenario.
     std::vector<vdx::GraphicsClient::LABELLIST> celestialMarkers;
     std::vector<std::vector<vdx::GraphicsClient::LABELSPEC>> celestialLabels;
+    // GetSurfaceMarkers' records of each planet, by name.
+    struct SurfaceLabels {
+        std::vector<vdx::GraphicsClient::LABELLIST> lists;
+        std::vector<std::vector<vdx::GraphicsClient::LABELSPEC>> labels;
+    };
+    std::map<std::string, SurfaceLabels> surfaceLabels;
 };
 
 HostRuntime& Runtime();

@@ -319,6 +319,10 @@ void Run::ApplyEvent(const TimelineEvent& e, bool& shotHere)
         VdxVesselState* oldFocus = rt.world.Focus();
         Log().Printf("host: vessel %s deleted", v->name.c_str());
         Client()->NotifyVesselDeleted(v);
+        // Its streams stop emitting before the values they point to go.
+        for (void* stream : v->clientStreams) {
+            if (stream) static_cast<vdx::ParticleStream*>(stream)->Detach();
+        }
         ForgetVesselInterface(v);
         rt.world.DeleteVessel(v);
         if (Client() && rt.world.Focus() != oldFocus)
@@ -504,7 +508,8 @@ void Run::ChangeClientMesh(const MeshChangeSpec& m)
     }
 }
 
-// Meshes and exhaust textures of a vessel, once the client can make surfaces.
+// Meshes, exhaust textures and particle streams of a vessel, once the client can make
+// surfaces.
 void Run::PrepareVessel(VdxVesselState& vessel)
 {
     HostRuntime& rt = Runtime();
@@ -513,6 +518,29 @@ void Run::PrepareVessel(VdxVesselState& vessel)
         if (!texture.empty() && rt.client) {
             vessel.exhaustTextures[i] = rt.client->RequestTexture(texture.c_str(), TEXREQ_SHARED);
         }
+    }
+    for (size_t i = 0; i < vessel.spec.streams.size() && rt.client; ++i) {
+        const StreamSpecS& s = vessel.spec.streams[i];
+        PARTICLESTREAMSPEC& spec = vessel.streamSpecs[i];
+        if (!s.texture.empty()) spec.tex = rt.client->RequestTexture(s.texture.c_str(), 0);
+        PARTICLESTREAMSPEC* given = s.defaultSpec ? nullptr : &spec;
+        vdx::ParticleStream* made = nullptr;
+        switch (s.kind) {
+        case StreamSpecS::Kind::Exhaust:
+            made = rt.client->MakeExhaustStream(given, &vessel, &vessel.streamLevel[i],
+                                                vessel.streamPosition[i],
+                                                vessel.streamDirection[i]);
+            break;
+        case StreamSpecS::Kind::Tracked:
+            made = rt.client->MakeTrackedExhaustStream(given, &vessel, &vessel.streamLevel[i],
+                                                       &vessel.streamPosition[i],
+                                                       &vessel.streamDirection[i]);
+            break;
+        case StreamSpecS::Kind::Reentry: made = rt.client->MakeReentryStream(given, &vessel); break;
+        }
+        vessel.clientStreams[i] = made;
+        Log().Printf("host: vessel %s stream %zu: %s", vessel.name.c_str(), i,
+                     made ? "made" : "none");
     }
     for (size_t i = 0; i < vessel.spec.meshes.size(); ++i) {
         const MeshRefSpec& ref = vessel.spec.meshes[i];

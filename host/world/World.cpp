@@ -121,6 +121,17 @@ VdxVesselState* World::MakeVessel(const VesselSpec& spec, std::string& error)
         v->exhaustDirection[i] = Normalised(spec.exhausts[i].direction);
         v->exhaustLevel[i] = spec.exhausts[i].level.At(simTime);
     }
+    const size_t ns = spec.streams.size();
+    v->streamSpecs.resize(ns);
+    v->streamLevel.assign(ns, 0.0);
+    v->streamPosition.resize(ns);
+    v->streamDirection.resize(ns);
+    v->clientStreams.assign(ns, nullptr);
+    for (size_t i = 0; i < ns; ++i) {
+        v->streamSpecs[i] = spec.streams[i].spec;
+        v->streamPosition[i] = spec.streams[i].position;
+        v->streamDirection[i] = Normalised(spec.streams[i].direction);
+    }
     size_t nb = spec.beacons.size();
     v->beaconPosition.resize(nb);
     v->beaconColour.resize(nb);
@@ -303,7 +314,8 @@ void World::PlaceVessel(VdxVesselState& v, double dt)
         VECTOR3 local = EquatorialDirection(s.longitude, s.latitude) * (v.body->size + s.altitude);
         v.position = v.body->position + Multiply(v.body->rotation, local) + v.drift;
         frame = Multiply(v.body->rotation, HorizonFrame(s.longitude, s.latitude));
-        v.velocity = v.body->velocity + s.velocity;
+        // Carried round by the body's rotation, as the ground below it.
+        v.velocity = AirVelocity(*v.body, v.position) + s.velocity;
     } else {
         v.position = s.position + v.drift;
         v.velocity = s.velocity;
@@ -336,6 +348,13 @@ void World::PlaceVessel(VdxVesselState& v, double dt)
     v.dynPressure = 0.5 * v.density * v.airspeed * v.airspeed;
     for (size_t i = 0; i < v.exhaustLevel.size(); ++i)
         v.exhaustLevel[i] = s.exhausts[i].level.At(simTime);
+    for (size_t i = 0; i < v.streamLevel.size(); ++i) {
+        const StreamSpecS& stream = s.streams[i];
+        v.streamLevel[i] = stream.level.At(simTime);
+        // A tracked stream's source moves with its level; one attached by value keeps the
+        // copy the client made.
+        v.streamPosition[i] = stream.position + stream.travel * v.streamLevel[i];
+    }
 }
 
 void World::Update(double t, double dt)
@@ -347,6 +366,21 @@ void World::Update(double t, double dt)
     }
     for (auto& v : vessels) PlaceVessel(*v, dt);
     UpdateCamera();
+}
+
+VECTOR3 World::AirVelocity(const HostBody& body, const VECTOR3& global) const
+{
+    const BodySpec& s = body.spec;
+    if (s.rotationPeriod == 0.0) return body.velocity;
+    // Where the co-rotating point is half a second later, less where it was half a second
+    // earlier: the rotation's part (the turn in a second is far below a degree).
+    const VECTOR3 local = TransposeMultiply(body.rotation, global - body.position);
+    const double spin = s.rotationOffset + kTwoPi * simTime / s.rotationPeriod;
+    const double half = kTwoPi * 0.5 / s.rotationPeriod;
+    const MATRIX3 tilt = RotationX(s.obliquity);
+    const VECTOR3 later = Multiply(Multiply(tilt, RotationY(-(spin + half))), local);
+    const VECTOR3 earlier = Multiply(Multiply(tilt, RotationY(-(spin - half))), local);
+    return body.velocity + (later - earlier);
 }
 
 bool World::AtmosphereAt(const HostBody& body, double radius, ATMPARAM& out)

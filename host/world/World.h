@@ -98,6 +98,14 @@ struct VdxVesselState : VdxObject {
     std::vector<VECTOR3> beaconPosition;
     std::vector<VECTOR3> beaconColour;
     std::vector<BEACONLIGHTSPEC> beacons;
+    // Particle streams: the host's records and the values the client's streams read through
+    // their pointers (level, and the tracked streams' position and direction), and the
+    // streams the client made (vdx::ParticleStream*, detached before the vessel goes).
+    std::vector<PARTICLESTREAMSPEC> streamSpecs;
+    std::vector<double> streamLevel;
+    std::vector<VECTOR3> streamPosition;
+    std::vector<VECTOR3> streamDirection;
+    std::vector<void*> clientStreams;
     std::vector<VdxLightState> lights;
     host::HostAnimations animation;
     // Meshes in the vessel's mesh list: the host's persistent template of each (or none when
@@ -154,6 +162,10 @@ public:
     static bool SetAnimationState(VdxVesselState& vessel, int index, double state);
 
     double SimTime() const { return simTime; }
+
+    // The global velocity of calm air at a global point over the body: the body's own and
+    // its rotation's at that point (the reference host's atmospheres have no wind).
+    VECTOR3 AirVelocity(const HostBody& body, const VECTOR3& global) const;
 
     // Atmosphere at a radius from the body's centre; false without an atmosphere.
     static bool AtmosphereAt(const HostBody& body, double radius, ATMPARAM& out);

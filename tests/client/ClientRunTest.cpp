@@ -246,7 +246,9 @@ TEST(CorvaneRun, RenderWindowTitleF11AndPopupRestyling)
         << Describe(run);
 
     bool titled = false;
-    for (const auto& [className, seen] : windows) titled = titled || seen.title == "Corvane. [271211]";
+    for (const auto& [className, seen] : windows) {
+        for (const std::string& title : seen.titles) titled = titled || title == "Corvane. [271211]";
+    }
     EXPECT_TRUE(titled) << "no window of the host was titled \"Corvane. [271211]\"";
 
     const auto popup = windows.find("VandrelToolWindow");

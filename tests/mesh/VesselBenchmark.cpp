@@ -1,4 +1,4 @@
-// vessel_benchmark: figures of the vessels, printed; run by hand from the test folder.
+// vessel_benchmark: figures of the vessels, printed and reported to ./corvane bench.
 //
 //   1. CPU time of a vessel's animation update: 8 animations of 8 components each (a rotation
 //      of its own group carrying a child translation of another), every state changed in
@@ -225,7 +225,9 @@ double FrameMs(bool vessels)
 {
     const auto run = [&](int frames) {
         const Clock::time_point start = Clock::now();
-        const HostRunResult r = RunClient("bench", Scenario(vessels, frames));
+        // Not "bench": ./corvane bench keeps this program's output in bench.log beside it,
+        // which a host log of that name would overwrite.
+        const HostRunResult r = RunClient("vessel-frames", Scenario(vessels, frames));
         const double ms = MsSince(start);
         if (r.exitCode != 0) std::printf("   run failed: %s\n", r.log.c_str());
         return ms;

@@ -86,7 +86,8 @@ std::string ProvideVesselFiles()
     CreateDirectoryA((to + "\\Meshes").c_str(), nullptr);
     CreateDirectoryA((to + "\\Textures").c_str(), nullptr);
     for (const char* pattern : {"\\Meshes\\*", "\\Textures\\fix*", "\\Textures\\Ball*.dds",
-                                "\\Textures\\Exhaust.dds", "\\Textures\\Reentry.dds"}) {
+                                "\\Textures\\Exhaust.dds", "\\Textures\\Reentry.dds",
+                                "\\Textures\\contrail1.dds"}) {
         WIN32_FIND_DATAA found = {};
         HANDLE search = FindFirstFileA((from + pattern).c_str(), &found);
         if (search == INVALID_HANDLE_VALUE) continue;
@@ -343,6 +344,37 @@ TEST(VesselRun, ShadowFallsWhereTheSunPutsItByDayAndNotAtNight)
     }
 }
 
+TEST(VesselRun, ParticleShadowsFallWhereTheSunPutsThem)
+{
+    const std::string entries = ProvideVesselFiles();
+    // The ground and Sun of the box's shadow above, and instead of the box a diffuse particle
+    // stream that keeps its particles at its source 20 m over the top (no ejection, no
+    // spread; gravity moves them by millimetres in the 0.2 s): their shadows lie 26.7 m
+    // towards +x, darkening the ground, and nothing darkens it on the Sun's side.
+    const double R = 1e5, sine = 0.6, cosine = 0.8, distance = 1.5e11;
+    const Vec planet = {distance * cosine, -distance * sine, 0};
+    const Vec top = planet + Vec{0, R, 0};
+    const Camera camera{top + Vec{0, 100, 0}, {0, -1, 0}, {0, 0, 1}};
+    const std::string ground = R"(, {"name": "Ground", "radius": 1e5, "mass": 1e20,
+        "position": )" + Json(planet) + R"(, "params": {"maxLevel": 0}})";
+    const std::string members = camera.Spec() + R"(,
+        "vessels": [{"name": "S", "position": )" + Json(top + Vec{0, 20, 0}) + R"(, "size": 4,
+            "streams": [{"srcsize": 3, "srcrate": 50, "v0": 0, "srcspread": 0,
+                         "lifetime": 1e6, "ltype": "diffuse"}]}],
+        "screenshots": {"frames": [10]})";
+    const HostRunResult run = RunClient("particle-shadow", VesselScenario(12, entries, members,
+                                                                          ground));
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    Image image;
+    if (!Shot(run, 10, image)) return;
+    const double offset = 20 * cosine / sine;
+    int x = 0, y = 0;
+    ASSERT_TRUE(camera.Project(top + Vec{offset, 0, 0}, x, y));
+    EXPECT_LT(Red(image.Rgb(unsigned(x), unsigned(y))), 140) << "under the particles' shadow";
+    ExpectAt(image, camera, top + Vec{offset, 0, 6}, 153, 153, 153, 8, "beside the shadow");
+    ExpectAt(image, camera, top + Vec{-offset, 0, 0}, 153, 153, 153, 8, "on the Sun's side");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The virtual cockpit
 // ---------------------------------------------------------------------------------------------
@@ -454,6 +486,41 @@ TEST(VesselRun, LightEmittersOfAVesselLightItsHull)
         const int red = on ? int(std::lround(0.7 * 3 / std::sqrt(17.0) * 255)) : 0;
         ExpectAt(image, camera, at + Vec{0, 0, -2}, red, 0, 0, 8,
                  on ? "the face lit by the emitter" : "the face with the emitter off");
+    }
+}
+
+TEST(VesselRun, LitBeaconLightsTheHullAtItsPlaceInTheVesselFrame)
+{
+    const std::string entries = ProvideVesselFiles();
+    // The grey box (diffuse 0.7, half-size 2) moved 4 m along +z by its mesh offset, so its
+    // face towards the camera lies at z = 2 of the vessel's frame; the Sun does not reach that
+    // face and there is no ambient light. A red beacon at z = 1 of the vessel's frame (size 1,
+    // falloff 0.4) stands 1 m in front of it: the beacon's place is taken in the vessel's frame
+    // and not through the mesh's offset, which would put it inside the box. Per vertex, every
+    // corner of the face is 3 m from it at a cosine of 1 / 3, at 3 sizes:
+    // 0.7 x 1/3 / (1 + 0.1 x 9). From t = 10.3 in steps of 0.02 s, frame 5 is at 10.4 (lit:
+    // period 2, lit for 0.5 s) and frame 15 at 10.6 (dark: no light on the hull).
+    const Vec at = {1e11, 0, 0};
+    const Camera camera{at + Vec{0, 0, -20}, {0, 0, 1}, {0, 1, 0}};
+    const std::string members = camera.Spec() + R"(,
+        "config": {"ambientLevel": 0},
+        "clock": {"start": 10.3, "step": 0.02},
+        "vessels": [{"name": "K", "position": )" + Json(at) + R"(, "size": 6,
+            "meshes": [{"file": "VesselBox", "offset": [0, 0, 4]}],
+            "beacons": [{"position": [0, 0, 1], "colour": [1, 0, 0], "size": 1,
+                         "falloff": 0.4, "period": 2, "duration": 0.5, "offset": 0}]}],
+        "screenshots": {"frames": [5, 15]})";
+    const HostRunResult run = RunClient("beacon-light", VesselScenario(16, entries, members));
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    const int red = int(std::lround(0.7 / 3 / (1 + 0.1 * 9) * 255));
+    for (const int frame : {5, 15}) {
+        Image image;
+        if (!Shot(run, frame, image)) continue;
+        const bool lit = frame == 5;
+        const std::string when = "frame " + std::to_string(frame);
+        // Away from the beacon's own sprite, which covers the face's centre.
+        ExpectAt(image, camera, at + Vec{1.7, -1.7, 2}, lit ? red : 0, 0, 0, 8,
+                 when + (lit ? ": the face lit by the beacon" : ": the face with it dark"));
     }
 }
 

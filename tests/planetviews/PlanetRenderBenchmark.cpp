@@ -197,7 +197,7 @@ double FrameMs(const View& v)
 {
     const auto run = [&](int frames) {
         const Clock::time_point start = Clock::now();
-        const HostRunResult r = RunClient("bench", Scenario(v, frames));
+        const HostRunResult r = RunClient("planet-frames", Scenario(v, frames));
         const double ms = MsSince(start);
         if (r.exitCode != 0) std::printf("   run failed: %s\n", r.log.c_str());
         return ms;

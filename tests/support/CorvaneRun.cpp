@@ -169,7 +169,11 @@ void WindowWatcher::Watch()
                 GetWindowThreadProcessId(window, &pid);
                 auto known = p.ours.find(pid);
                 if (known == p.ours.end()) {
-                    known = p.ours.emplace(pid, Lower(ImageOf(pid)) == p.self->hostPath).first;
+                    // A process whose image cannot be read yet (it is still starting) is asked
+                    // again on the next pass rather than taken as someone else's.
+                    const std::string image = Lower(ImageOf(pid));
+                    if (image.empty()) return TRUE;
+                    known = p.ours.emplace(pid, image == p.self->hostPath).first;
                 }
                 if (!known->second) return TRUE;
                 char className[128] = {};
@@ -180,6 +184,7 @@ void WindowWatcher::Watch()
                 std::lock_guard<std::mutex> hold(p.self->lock);
                 Seen& s = p.self->seen[className];
                 s.title = title;
+                if (s.titles.empty() || s.titles.back() != s.title) s.titles.push_back(s.title);
                 s.style = style;
                 if (s.styles.empty() || s.styles.back() != style) s.styles.push_back(style);
                 return TRUE;

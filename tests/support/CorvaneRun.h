@@ -39,7 +39,8 @@ std::vector<std::string> LinesWith(const HostRunResult& run, const std::string& 
 class WindowWatcher {
 public:
     struct Seen {
-        std::string title;
+        std::string title;               // the latest
+        std::vector<std::string> titles; // every distinct title seen, in order
         uint32_t style = 0;
         std::vector<uint32_t> styles;  // every distinct style seen, in order
     };
