@@ -620,9 +620,14 @@ void Corvane::CloseSketchpad(vdx::Sketchpad* pad) { ::CloseSketchpad(*services, 
 vdx::Font* Corvane::MakeFont(int height, bool proportional, const char* face, vdx::FontStyle style,
                              int orientation) const
 {
+    // The font cache's lists are shared with the render thread, whose last pass makes the
+    // scene's label fonts with its first label.
+    SceneLockHold hold(*services);
     return ::MakeFont(services.get(), height, proportional, face, style, orientation);
 }
 
+// No lock: dropping a font leaves the cache's lists as they are, and the host drops its fonts
+// at the end of a run, while the render thread may still be inside its last pass.
 void Corvane::DropFont(vdx::Font* font) const { ::DropFont(font); }
 
 vdx::Pen* Corvane::MakePen(int style, int width, uint32_t colour) const
