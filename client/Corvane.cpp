@@ -6,6 +6,7 @@
 #include "client/CorvaneServices.h"
 #include "client/PerfTimer.h"
 #include "client/RunObjects.h"
+#include "client/SplashRing.h"
 #include "dialog/ClientDialogConfig.h"
 #include "dialog/VideoTab.h"
 #include "mesh/MeshTemplateStore.h"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 Corvane* gClient = nullptr;
@@ -31,6 +33,27 @@ constexpr const char* kWindowTitle = "Corvane. [271211]";
 constexpr UINT kKeyDown = 0x0100;
 constexpr WPARAM kKeyF11 = 0x7A;
 constexpr LONG kPopupStyle = static_cast<LONG>(WS_VISIBLE | WS_OVERLAPPEDWINDOW);  // 0x10CF0000
+constexpr int kSplashBitmap = 273;  // the host's own bitmap resource
+
+// SceneLock for the life of a callback in two-thread mode; nothing in single-thread mode.
+class SceneLockHold {
+public:
+    explicit SceneLockHold(CorvaneServices& services)
+        : services(services), held(services.TwoThreaded())
+    {
+        if (held) services.EnterSceneLock();
+    }
+    ~SceneLockHold()
+    {
+        if (held) services.LeaveSceneLock();
+    }
+    SceneLockHold(const SceneLockHold&) = delete;
+    SceneLockHold& operator=(const SceneLockHold&) = delete;
+
+private:
+    CorvaneServices& services;
+    bool held;
+};
 
 const char* LevelName(D3D_FEATURE_LEVEL level)
 {
@@ -162,6 +185,14 @@ HWND Corvane::clbkCreateRenderWindow()
         config->LogItems();
         config->LogRenderMode();
         BuildRunObjects();
+        if (run) {
+            CreateSplash();
+            if (run->StartRenderThread()) renderThreadId = run->GetRenderThread()->ThreadId();
+            if (splashActive) {
+                SplashMessage("write something here", 0xAFCFFF);
+                SplashMessage("write something here 2", 0xFFFFFF);
+            }
+        }
     } catch (const std::bad_alloc&) {
         vdxWriteLog("Corvane: out of memory while the render window was set up");
         ReleaseRunObjects();
@@ -173,6 +204,7 @@ void Corvane::BuildVisuals()
 {
     Scene* scene = CurrentScene();
     if (!scene) return;
+    SceneLockHold hold(*services);
     try {
         scene->BuildVisuals();
     } catch (const std::bad_alloc&) {
@@ -185,12 +217,25 @@ void Corvane::RenderFrame()
     RestylePopups();
     Scene* scene = CurrentScene();
     if (!scene) return;
+    if (run->Threaded()) {
+        // The render thread has drawn passes 1 and 2 and waits outside SceneLock until the
+        // frame is released: the update pass and the host's overlay need no lock.
+        RenderThread& thread = *run->GetRenderThread();
+        thread.WaitFramePrepared();
+        if (splashActive) ReleaseSplash();
+        scene->UpdatePass();
+        Render2DOverlay();
+        thread.ReleaseFrame();
+        return;
+    }
     if (splashActive) ReleaseSplash();
     scene->UpdatePass();
     scene->RenderPass1();
     scene->RenderPass2();
     scene->RenderPass3();
+    LastPassDrawn();
     // What GDI drew on the 2D layer since the last frame, before the host draws again.
+    scene->ComposeSceneImage();
     run->ComposeLayer();
     Render2DOverlay();
     scene->Present();
@@ -199,6 +244,10 @@ void Corvane::RenderFrame()
 
 void Corvane::clbkDestroyRenderWindow(bool fastClose)
 {
+    // The render thread stops first, before anything it draws with goes.
+    if (run) run->StopRenderThread();
+    renderThreadId = 0;
+    if (splashActive) ReleaseSplash();
     ReleaseRunObjects();
     vdx::GraphicsClient::clbkDestroyRenderWindow(fastClose);
     renderWindow = nullptr;
@@ -265,6 +314,7 @@ void Corvane::NotifyVesselCreated(OBJHANDLE vessel)
 {
     Scene* scene = CurrentScene();
     if (!scene) return;
+    SceneLockHold hold(*services);
     try {
         scene->AddVessel(vessel);
     } catch (const std::bad_alloc&) {
@@ -274,7 +324,10 @@ void Corvane::NotifyVesselCreated(OBJHANDLE vessel)
 
 void Corvane::NotifyVesselDeleted(OBJHANDLE vessel)
 {
-    if (Scene* scene = CurrentScene()) scene->RemoveVessel(vessel);
+    Scene* scene = CurrentScene();
+    if (!scene) return;
+    SceneLockHold hold(*services);
+    scene->RemoveVessel(vessel);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -355,6 +408,11 @@ void Corvane::DrawPanelMesh(SURFHANDLE* surfaces, MESHHANDLE mesh, const MATRIX3
 {
     Scene* scene = CurrentScene();
     if (!scene) return;
+    // Called from the host's overlay, while the render thread waits outside SceneLock: the
+    // panel's surfaces are brought up to date with the queued blits and fills first.
+    if (services->TwoThreaded() && gTextureManager) {
+        gTextureManager->Operations().RunQueuedOperations();
+    }
     try {
         scene->DrawPanel(surfaces, mesh, transform, transparent);
     } catch (const std::bad_alloc&) {
@@ -419,6 +477,9 @@ int Corvane::ApplyMeshGroupEdit(DEVMESHHANDLE mesh, int group, GROUPEDITSPEC* ed
 const void* Corvane::KeepMeshTemplate(MESHHANDLE mesh, const void*)
 {
     if (gMeshTemplates == nullptr) return nullptr;
+    // The copy loads its textures and extended maps; a bump map is converted on the immediate
+    // context, which the render thread may be using.
+    SceneLockHold hold(*services);
     try {
         return gMeshTemplates->Store(mesh);
     } catch (const std::bad_alloc&) {
@@ -436,6 +497,7 @@ const void* Corvane::KeepMeshTemplate(MESHHANDLE mesh, const void*)
 SURFHANDLE Corvane::RequestTexture(const char* fileName, int flags)
 {
     if (!gTextureManager) return vdx::GraphicsClient::RequestTexture(fileName, flags);
+    SceneLockHold hold(*services);
     return HandleOf(gTextureManager->Loader().LoadTexture(fileName, flags));
 }
 
@@ -447,6 +509,7 @@ bool Corvane::DropTexture(SURFHANDLE texture)
 SURFHANDLE Corvane::MakeSurfaceFromBitmap(HBITMAP bitmap)
 {
     if (!gTextureManager) return vdx::GraphicsClient::MakeSurfaceFromBitmap(bitmap);
+    SceneLockHold hold(*services);
     return HandleOf(gTextureManager->Registry().CreateSurfaceFromBitmap(bitmap));
 }
 
@@ -557,9 +620,14 @@ void Corvane::CloseSketchpad(vdx::Sketchpad* pad) { ::CloseSketchpad(*services, 
 vdx::Font* Corvane::MakeFont(int height, bool proportional, const char* face, vdx::FontStyle style,
                              int orientation) const
 {
+    // The font cache's lists are shared with the render thread, whose last pass makes the
+    // scene's label fonts with its first label.
+    SceneLockHold hold(*services);
     return ::MakeFont(services.get(), height, proportional, face, style, orientation);
 }
 
+// No lock: dropping a font leaves the cache's lists as they are, and the host drops its fonts
+// at the end of a run, while the render thread may still be inside its last pass.
 void Corvane::DropFont(vdx::Font* font) const { ::DropFont(font); }
 
 vdx::Pen* Corvane::MakePen(int style, int width, uint32_t colour) const
@@ -632,13 +700,114 @@ void Corvane::clbkNotifyB(int) {}
 bool Corvane::clbkQueryC() { return true; }
 
 // ---------------------------------------------------------------------------------------------
-// Loading screen
+// Loading screen: host thread, before the first frame. In two-thread mode the render thread is
+// then waiting for that frame outside SceneLock, and each line holds the lock while it draws.
 // ---------------------------------------------------------------------------------------------
 
-void Corvane::SplashMessage(const char*, uint32_t)
+void Corvane::CreateSplash()
 {
-    // Lines are printed only while the loading screen is shown.
-    if (!splashActive) return;
+    if (!gTextureManager || !gScene) return;
+    const unsigned width = config->render.width;
+    const unsigned height = config->render.height;
+    HBITMAP bitmap = LoadBitmapA(vdxGetVandrelInstance(), MAKEINTRESOURCEA(kSplashBitmap));
+    if (bitmap) {
+        splashImage = MakeSurfaceFromBitmap(bitmap);
+        DeleteObject(bitmap);
+    }
+    if (!splashImage) {
+        // A host without the bitmap: the lines are shown over black.
+        splashImage = MakeSurface(width, height);
+        if (splashImage) FillWhole(splashImage, 0);
+    }
+    splashText = MakeSurface(kSplashTextSize, kSplashTextSize);
+    if (!splashText) {
+        ReleaseSplash();
+        return;
+    }
+    FillWhole(splashText, 0);
+    const SplashRing ring = NewSplashRing();
+    splashLine = ring.line;
+    splashScrolled = ring.scrolled;
+    std::memcpy(splashQuad, ring.quad, sizeof(splashQuad));
+    // Its own glyph atlas, gone with the loading screen: a cached one would stay on the device
+    // until the client goes.
+    splashFont = ::MakeUncachedFont(services.get(), 14, true, "Consolas", vdx::FONT_NORMAL);
+    splashActive = true;
 }
 
-void Corvane::ReleaseSplash() { splashActive = false; }
+void Corvane::SplashMessage(const char* text, uint32_t kind)
+{
+    // Lines are printed only while the loading screen is shown.
+    if (!splashActive || !gTextureManager || !gScene) return;
+    SceneLockHold hold(*services);
+    if (vdx::Sketchpad* pad = OpenGpuSketchpad(*services, splashText)) {
+        pad->SelectFont(splashFont);
+        pad->SetTextColour(SplashColour(kind));
+        pad->SetTextAlignment(vdx::Sketchpad::LEFT, vdx::Sketchpad::BOTTOM);
+        pad->SetBackgroundMode(vdx::Sketchpad::BK_TRANSPARENT);
+        const size_t length = text ? std::strlen(text) : 0;
+        // The text renderer refuses lines it cannot hold; a refused line is left blank.
+        pad->PrintText(5, int(splashLine), text ? text : "", int(length < 4096 ? length : 4096));
+        pad->SelectFont(nullptr);
+        ::CloseSketchpad(*services, pad);
+    }
+
+    SplashRing ring;
+    ring.line = splashLine;
+    ring.scrolled = splashScrolled;
+    std::memcpy(ring.quad, splashQuad, sizeof(splashQuad));
+    AdvanceSplashLine(ring);
+    splashLine = ring.line;
+    splashScrolled = ring.scrolled;
+
+    DrawSplashFrame();
+
+    ScrollSplashQuad(ring);
+    std::memcpy(splashQuad, ring.quad, sizeof(splashQuad));
+    const SplashBand band = NextSplashBand(ring);
+    FillRectangle(splashText, 0, int(band.top), int(kSplashTextSize), int(band.height), 0);
+    // The band is clean before the next line is drawn over it, in either thread mode.
+    gTextureManager->Operations().RunQueuedOperations();
+}
+
+void Corvane::DrawSplashFrame()
+{
+    const SceneTargets& targets = gScene->Targets();
+    ID3D11RenderTargetView* frame = targets.backBufferView.Get();
+    const SurfaceSize size = {config->render.width, config->render.height};
+    SurfaceOperations& operations = gTextureManager->Operations();
+    // The picture over the whole window, then the text ring's quad over it.
+    const BlitVertex whole[4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {1, 1, 1, 1}, {1, 0, 1, 0}};
+    operations.DrawSurfaceOnTarget(frame, size, SurfaceOf(splashImage), whole, false);
+    BlitVertex quad[4];
+    for (int corner = 0; corner < 4; ++corner) {
+        quad[corner] = {splashQuad[corner * 4], splashQuad[corner * 4 + 1],
+                        splashQuad[corner * 4 + 2], splashQuad[corner * 4 + 3]};
+    }
+    operations.DrawSurfaceOnTarget(frame, size, SurfaceOf(splashText), quad, true);
+    run->ComposeLayer();
+    gScene->Present();
+    CountPresentedFrame();
+}
+
+void Corvane::ReleaseSplash()
+{
+    splashActive = false;
+    if (splashFont) DropFont(splashFont);
+    splashFont = nullptr;
+    if (gTextureManager) {
+        // Only this thread ever drew them (the render thread is waiting or stopped), and
+        // nothing queued may still name them once the queue has run: they go at once rather
+        // than live on through the deferred release's frames.
+        gTextureManager->Operations().RunQueuedOperations();
+        SurfaceRegistry& registry = gTextureManager->Registry();
+        for (SURFHANDLE surface : {splashText, splashImage}) {
+            if (surface && !registry.DestroyAtOnce(SurfaceOf(surface))) {
+                registry.ReleaseSurface(SurfaceOf(surface));
+            }
+        }
+    }
+    splashText = nullptr;
+    splashImage = nullptr;
+    splashLine = kSplashLineHeight;
+}

@@ -3,8 +3,9 @@
 // and, for each render window, the RunObjects; every host callback it overrides forwards to
 // the object that owns the work.
 //
-// All callbacks arrive on the host's thread. Callbacks not overridden here keep the host's
-// base behaviour.
+// All callbacks arrive on the host's thread. In two-thread mode the frame is drawn by the
+// RunObjects' render thread, and the callbacks that change what it reads hold SceneLock.
+// Callbacks not overridden here keep the host's base behaviour.
 #pragma once
 
 #include "client/GraphicsDevice.h"
@@ -103,6 +104,10 @@ public:
     // A progress line of the loading screen; nothing while there is no loading screen.
     void SplashMessage(const char* text, uint32_t kind);
     void ReleaseSplash();
+    // Pass 3 of a frame has been drawn; the composition and the present follow. On the render
+    // thread inside SceneLock in two-thread mode, on the host's thread otherwise. Nothing in
+    // this client: one built on it may watch or hold the frame's last pass here.
+    virtual void LastPassDrawn() {}
 
 private:
     // The device, the adapter list and the configuration file, once per module lifetime.
@@ -116,6 +121,10 @@ private:
     // (its construction reads the vessel list); none without a scene.
     template <typename Make> vdx::ParticleStream* AddStream(Make make);
     void RestylePopups();
+    // The loading screen: made after the render window's objects, with its two start-up
+    // lines; each line is one presented frame.
+    void CreateSplash();
+    void DrawSplashFrame();
 
     HWND renderWindow = nullptr;
     SURFHANDLE hudSurface = nullptr;
@@ -125,6 +134,16 @@ private:
     bool deviceFailed = false;  // the device could not be made: the client stays inert
     bool popupsChanged = false;
     bool splashActive = false;
+
+    // The loading screen (none outside it). The text surface is a ring of 32 lines of 16
+    // pixels; splashQuad holds the text quad's (x, y, u, v) in blit space (0..1 over the
+    // window, origin top left).
+    SURFHANDLE splashImage = nullptr;
+    SURFHANDLE splashText = nullptr;
+    vdx::Font* splashFont = nullptr;
+    uint32_t splashLine = 16;  // the baseline of the next line on the text surface (pixels)
+    bool splashScrolled = false;
+    float splashQuad[16] = {};
 
     // Made by the constructor, in this order; released by the destructor in reverse, the
     // device last but the configuration record (which holds adapter references).

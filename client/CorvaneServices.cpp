@@ -4,6 +4,7 @@
 #include "celestial/CelestialGeometry.h"
 #include "client/ClientConfig.h"
 #include "client/Corvane.h"
+#include "client/RenderThread.h"
 #include "client/ShaderUtils.h"
 #include "scene/Scene.h"
 #include "sdk/VandrelAPI.h"
@@ -74,28 +75,32 @@ SurfaceLayer CorvaneServices::Layer()
 
 ID3D11RenderTargetView* CorvaneServices::MainTarget()
 {
-    return gScene ? gScene->Targets().sceneTarget.Get() : nullptr;
+    return gScene ? gScene->Targets().backBufferView.Get() : nullptr;
 }
 
-unsigned CorvaneServices::TakeLayerAccesses()
+ID3D11RenderTargetView* CorvaneServices::PanelTarget()
 {
-    const unsigned count = layerAccesses;
-    layerAccesses = 0;
-    return count;
+    if (gScene == nullptr) return nullptr;
+    const SceneTargets& t = gScene->Targets();
+    return TwoThreaded() && t.panelTarget ? t.panelTarget.Get() : t.backBufferView.Get();
 }
 
 void CorvaneServices::NoteLayerDrawn(float x0, float y0, float x1, float y1)
 {
     const SurfaceLayer layer = Layer();
+    std::lock_guard<std::mutex> hold(layerBoxLock);
     AddLayerBox(layerBoxes, x0, y0, x1, y1, layer.width, layer.height);
 }
 
 LayerBoxes CorvaneServices::TakeLayerBoxes()
 {
+    std::lock_guard<std::mutex> hold(layerBoxLock);
     const LayerBoxes boxes = layerBoxes;
     layerBoxes = LayerBoxes{};
     return boxes;
 }
+
+unsigned CorvaneServices::TakeLayerAccesses() { return layerAccesses.exchange(0); }
 
 // ---------------------------------------------------------------------------------------------
 // Settings, the host, messages, threads
@@ -186,13 +191,19 @@ void CorvaneServices::SplashMessage(const char* text, uint32_t kind)
     client.SplashMessage(text, kind);
 }
 
-// Frames are drawn on the host's thread: nothing else reads the scene, so there is nothing for
-// SceneLock to exclude and no surface operation is queued.
-bool CorvaneServices::TwoThreaded() { return false; }
+// Without a render thread nothing else reads the scene: there is nothing for SceneLock to
+// exclude and no surface operation is queued.
+bool CorvaneServices::TwoThreaded() { return renderThread != nullptr; }
 
-void CorvaneServices::EnterSceneLock() {}
+void CorvaneServices::EnterSceneLock()
+{
+    if (renderThread) renderThread->EnterSceneLock();
+}
 
-void CorvaneServices::LeaveSceneLock() {}
+void CorvaneServices::LeaveSceneLock()
+{
+    if (renderThread) renderThread->LeaveSceneLock();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Surfaces of the texture manager

@@ -4,13 +4,19 @@
 // states, the texture manager). It lives as long as the client: the font cache's glyph
 // renderers keep it between render windows.
 //
-// Host thread only.
+// Host thread, except what the render thread of two-thread mode calls while it draws: the
+// device, the targets, SceneLock, the layer count and the head-up display's surface (both
+// atomic, as they are written on one thread and read on the other).
 #pragma once
 
 #include "sketchpad/PadHost.h"
 #include "surface/SurfaceRules.h"
 
+#include <atomic>
+#include <mutex>
+
 class ClientConfig;
+class RenderThread;
 class Corvane;
 struct GraphicsObjects;
 
@@ -31,7 +37,8 @@ public:
                         ComPtr<ID3D11PixelShader>& shader) override;
     SurfaceLayer Layer() override;
     ID3D11RenderTargetView* MainTarget() override;
-    void NoteLayerAccess() override { ++layerAccesses; }
+    ID3D11RenderTargetView* PanelTarget() override;
+    void NoteLayerAccess() override { layerAccesses.fetch_add(1); }
     void NoteLayerDrawn(float x0, float y0, float x1, float y1) override;
     const ConfigItems& Items() override;
     const void* ConfigParam(int number) override;
@@ -53,7 +60,7 @@ public:
     void LeaveSceneLock() override;
 
     // --- PadHost -----------------------------------------------------------------------------
-    SURFHANDLE HudSurface() override { return hudSurface; }
+    SURFHANDLE HudSurface() override { return hudSurface.load(); }
     bool IsSurface(SURFHANDLE surface) override;
     bool IsFromFile(SURFHANDLE surface) override;
     bool MakeRenderable(SURFHANDLE surface) override;
@@ -64,17 +71,24 @@ public:
 
     // --- what the client records -------------------------------------------------------------
     // The surface that mesh rendering last bound as the head-up display's texture.
-    void NoteHudSurface(SURFHANDLE surface) { hudSurface = surface; }
+    // Render thread in two-thread mode.
+    void NoteHudSurface(SURFHANDLE surface) { hudSurface.store(surface); }
     // The layer accesses since the last call, which starts the count again.
     unsigned TakeLayerAccesses();
     // The layer's parts drawn since the last call, which starts them again.
     LayerBoxes TakeLayerBoxes();
+    // The render window's render thread while it runs (two-thread mode), none otherwise.
+    void SetRenderThread(RenderThread* thread) { renderThread = thread; }
 
 private:
     Corvane& client;
     ClientConfig& config;
     GraphicsObjects& graphics;
-    SURFHANDLE hudSurface = nullptr;
-    unsigned layerAccesses = 0;
+    std::atomic<SURFHANDLE> hudSurface{nullptr};
+    std::atomic<unsigned> layerAccesses{0};
+    // The layer's drawn parts: noted by pads on the host thread and by the labels' pad on the
+    // render thread (two-thread mode), taken when the layer is composed.
+    std::mutex layerBoxLock;
     LayerBoxes layerBoxes;
+    RenderThread* renderThread = nullptr;
 };

@@ -8,10 +8,13 @@
 #include "mesh/MeshEffects.h"
 #include "mesh/MeshTemplateStore.h"
 #include "planet/TileLoader.h"
+#include "platform/d3dx/LiveObjects.h"
 #include "scene/Scene.h"
 #include "sdk/VandrelAPI.h"
 #include "surface/PanelRenderer.h"
 #include "surface/TextureManager.h"
+
+#include <cstdio>
 
 RunObjects::RunObjects(Corvane& client, ClientConfig& config, CorvaneServices& services,
                        GraphicsObjects& graphics)
@@ -59,9 +62,6 @@ bool RunObjects::Build(HWND window)
     tiles.log = [this](const char* line) { services.WriteLog(line); };
     CreateTileNodePool(tiles);
     scene->CreateResources();
-    if (config.settings.threaded) {
-        services.WriteLog("Corvane: \"Threading\" is 1, but frames are drawn on the host's thread");
-    }
 
     panelRenderer = std::make_unique<PanelRenderer>(services, *textureManager);
     gPanelRenderer = panelRenderer.get();
@@ -80,6 +80,7 @@ bool RunObjects::Build(HWND window)
 
 void RunObjects::Release()
 {
+    StopRenderThread();
     if (visualClasses && textureManager) visualClasses->ReleaseEffects(*textureManager);
     DestroyTileNodePool();
     services.NoteHudSurface(nullptr);
@@ -100,6 +101,47 @@ void RunObjects::Release()
 }
 
 // ---------------------------------------------------------------------------------------------
+// The render thread
+// ---------------------------------------------------------------------------------------------
+
+bool RunObjects::StartRenderThread()
+{
+    if (!config.settings.threaded || !scene) return false;
+    if (Threaded()) return true;
+    renderThread = std::make_unique<RenderThread>();
+    if (!renderThread->Start(*this)) {
+        renderThread.reset();
+        services.WriteLog("Corvane: the render thread could not be started, frames are drawn "
+                          "on the host's thread");
+        return false;
+    }
+    services.SetRenderThread(renderThread.get());
+    char line[96];
+    std::snprintf(line, sizeof(line), "Corvane: frames are drawn on the render thread %lu",
+                  static_cast<unsigned long>(renderThread->ThreadId()));
+    services.WriteLog(line);
+    return true;
+}
+
+void RunObjects::StopRenderThread()
+{
+    if (!renderThread) return;
+    renderThread->Stop();
+    services.SetRenderThread(nullptr);
+    const RenderThread::StopReport& stop = renderThread->LastStop();
+    char line[192];
+    std::snprintf(line, sizeof(line),
+                  "Corvane: render thread stopped %s after %llu frames, exit code %lu, "
+                  "SceneLock %s",
+                  stop.wasWaiting ? "while waiting" : "while drawing",
+                  static_cast<unsigned long long>(stop.frames),
+                  static_cast<unsigned long>(stop.exitCode),
+                  stop.lockWasFree ? "free" : "still held");
+    services.WriteLog(line);
+    renderThread.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Per frame
 // ---------------------------------------------------------------------------------------------
 
@@ -110,4 +152,26 @@ void RunObjects::ComposeLayer()
     if (accesses == 0) return;
     const LayerBoxes drawn = services.TakeLayerBoxes();
     if (panelRenderer) panelRenderer->ComposeLayer(accesses, drawn);
+}
+
+void RunObjects::DrawFirstPasses()
+{
+    scene->RenderPass1();
+    scene->RenderPass2();
+}
+
+void RunObjects::DrawLastPassAndPresent()
+{
+    scene->RenderPass3();
+    client.LastPassDrawn();
+    // The frame as single-thread mode builds it: the scene, the 2D layer over it, the panels
+    // over both.
+    scene->ComposeSceneImage();
+    ComposeLayer();
+    if (panelRenderer) {
+        const SceneTargets& t = scene->Targets();
+        panelRenderer->ComposePanels(t.panelView.Get(), t.panelTarget.Get());
+    }
+    scene->Present();
+    CountPresentedFrame();
 }

@@ -77,6 +77,46 @@ HRESULT CreateLayerTexture(ID3D11Device* device, const TargetSpec& spec,
     return hr;
 }
 
+// The off-screen scene image: the back buffer's size, format and sample count, so that the
+// depth buffer's sample count matches it; multisampled, it is resolved into a single-sampled
+// texture that the frame's composition reads.
+HRESULT CreateSceneTexture(ID3D11Device* device, ID3D11Texture2D* backBuffer, SceneTargets& t)
+{
+    D3D11_TEXTURE2D_DESC desc = {};
+    backBuffer->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_DEFAULT;
+    desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+    desc.CPUAccessFlags = 0;
+    desc.MiscFlags = 0;
+    const bool ms = desc.SampleDesc.Count > 1;
+    HRESULT hr = CreateTexture(device, desc, nullptr, 0, t.sceneTexture);
+    if (FAILED(hr)) return hr;
+    D3D11_RENDER_TARGET_VIEW_DESC targetDesc = {};
+    targetDesc.Format = desc.Format;
+    targetDesc.ViewDimension =
+        ms ? D3D11_RTV_DIMENSION_TEXTURE2DMS : D3D11_RTV_DIMENSION_TEXTURE2D;
+    hr = device->CreateRenderTargetView(t.sceneTexture.Get(), &targetDesc, &t.sceneTarget);
+    if (FAILED(hr)) return hr;
+    TrackLiveObject(t.sceneTarget.Get());
+    ID3D11Texture2D* read = t.sceneTexture.Get();
+    if (ms) {
+        D3D11_TEXTURE2D_DESC single = desc;
+        single.SampleDesc.Count = 1;
+        single.SampleDesc.Quality = 0;
+        single.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+        hr = CreateTexture(device, single, nullptr, 0, t.sceneResolved);
+        if (FAILED(hr)) return hr;
+        read = t.sceneResolved.Get();
+    }
+    D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc = {};
+    viewDesc.Format = desc.Format;
+    viewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+    viewDesc.Texture2D.MipLevels = 1;
+    hr = device->CreateShaderResourceView(read, &viewDesc, &t.sceneView);
+    if (SUCCEEDED(hr)) TrackLiveObject(t.sceneView.Get());
+    return hr;
+}
+
 HRESULT CreateAll(IDXGIFactory* factory, ID3D11Device* device, const TargetSpec& spec,
                   SceneTargets& t)
 {
@@ -99,7 +139,9 @@ HRESULT CreateAll(IDXGIFactory* factory, ID3D11Device* device, const TargetSpec&
     hr = CreateLayerTexture(device, spec, t.layerTexture, t.layerTarget, t.layerView);
     if (FAILED(hr)) return hr;
     if (spec.separateSceneTarget) {
-        hr = CreateLayerTexture(device, spec, t.sceneTexture, t.sceneTarget, t.sceneView);
+        hr = CreateSceneTexture(device, t.backBuffer.Get(), t);
+        if (FAILED(hr)) return hr;
+        hr = CreateLayerTexture(device, spec, t.panelTexture, t.panelTarget, t.panelView);
         if (FAILED(hr)) return hr;
     } else {
         t.sceneTexture = t.backBuffer;
@@ -130,12 +172,16 @@ HRESULT CreateSceneTargets(IDXGIFactory* factory, ID3D11Device* device, const Ta
 
 void ReleaseSceneTargets(SceneTargets& t)
 {
+    t.panelView.Reset();
+    t.panelTarget.Reset();
+    t.panelTexture.Reset();
     t.layerSurface.Reset();
     t.layerTarget.Reset();
     t.layerView.Reset();
     t.layerTexture.Reset();
     t.sceneTarget.Reset();
     t.sceneView.Reset();
+    t.sceneResolved.Reset();
     t.sceneTexture.Reset();
     t.backBufferView.Reset();
     t.backBuffer.Reset();

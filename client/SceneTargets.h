@@ -14,7 +14,9 @@ struct TargetSpec {
     unsigned height = 1;
     int sampleCount = 1;         // of the selected anti-aliasing mode
     int sampleQuality = 0;
-    bool separateSceneTarget = false;  // the scene is drawn off-screen (two-thread frames)
+    // Two-thread frames: the scene is drawn off-screen, into a texture of the back buffer's
+    // format and sample count, and the host's panels into an overlay of their own.
+    bool separateSceneTarget = false;
 };
 
 // Owned by the scene; released in the order of ReleaseSceneTargets.
@@ -27,9 +29,17 @@ struct SceneTargets {
     ComPtr<ID3D11RenderTargetView> backBufferView;
     ComPtr<ID3D11RenderTargetView> sceneTarget;  // backBufferView itself unless separate
     ComPtr<ID3D11RenderTargetView> layerTarget;
-    ComPtr<ID3D11ShaderResourceView> sceneView;  // none unless separate
+    // Separate only: the scene image as the frame's composition reads it, the scene texture's
+    // own view, or with multisampling the view of its single-sampled resolve.
+    ComPtr<ID3D11ShaderResourceView> sceneView;
+    ComPtr<ID3D11Texture2D> sceneResolved;       // multisampled separate scene only
     ComPtr<ID3D11ShaderResourceView> layerView;
     ComPtr<ID3D11DepthStencilView> depthView;    // holds the depth texture
+    // Separate only: the host's panels of one frame, B8G8R8A8 of the render size, cleared to
+    // (0, 0, 0, 0) and composed over the frame with premultiplied alpha.
+    ComPtr<ID3D11Texture2D> panelTexture;
+    ComPtr<ID3D11RenderTargetView> panelTarget;
+    ComPtr<ID3D11ShaderResourceView> panelView;
     D3D11_VIEWPORT viewport = {};
 };
 

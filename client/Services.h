@@ -58,8 +58,13 @@ public:
 
     // --- the render window ------------------------------------------------------------------
     virtual SurfaceLayer Layer() = 0;
-    // The target the scene is drawn into (the panels and the layer are drawn into it too).
+    // The presented frame's target: the scene's own in single-thread mode, the back buffer that
+    // the off-screen scene image is copied into in two-thread mode; the layer is composed
+    // into it.
     virtual ID3D11RenderTargetView* MainTarget() = 0;
+    // The target the host's panels are drawn into: the main target, or in two-thread mode
+    // the panel overlay that the render thread composes over the frame.
+    virtual ID3D11RenderTargetView* PanelTarget() { return MainTarget(); }
     // A GDI or sketchpad access to the 2D layer in this frame: the layer is composed over the
     // frame only when it was used since the last composition.
     virtual void NoteLayerAccess() = 0;

@@ -65,8 +65,10 @@ HRESULT Scene::CreateTargets(HWND window, IDXGIFactory* factory)
     spec.height = config.render.height;
     spec.sampleCount = config.settings.sampleCount;
     spec.sampleQuality = config.settings.sampleQuality;
-    // Frames are drawn on the host's thread, straight into the back buffer.
-    spec.separateSceneTarget = false;
+    // Two-thread frames draw the scene off-screen: the host's overlay of the next frame is
+    // drawn while the render thread still owns the scene image, and the image reaches the
+    // back buffer only when the frame is composed.
+    spec.separateSceneTarget = config.settings.threaded;
     HRESULT hr = CreateSceneTargets(factory, device, spec, targets);
     if (FAILED(hr)) return hr;
     if (context) context->RSSetViewports(1, &targets.viewport);
@@ -437,6 +439,17 @@ void Scene::RenderShadows(const vObject& planet)
     }
 }
 
+void Scene::ComposeSceneImage()
+{
+    if (!context || !targets.sceneView || !gPanelRenderer) return;
+    if (targets.sceneResolved) {
+        context->ResolveSubresource(targets.sceneResolved.Get(), 0, targets.sceneTexture.Get(), 0,
+                                    DXGI_FORMAT_R8G8B8A8_UNORM);
+    }
+    // A draw, not a copy: the swap chain's buffer takes no copy on every stack.
+    gPanelRenderer->ComposeOpaque(targets.sceneView.Get());
+}
+
 void Scene::Present()
 {
     if (targets.swapChain) targets.swapChain->Present(0, 0);
@@ -447,7 +460,8 @@ void Scene::DrawPanel(SURFHANDLE* surfaces, MESHHANDLE mesh, const MATRIX3& tran
     if (context && shared && shared->depthOff) {
         context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
     }
-    // Frames are drawn into the back buffer itself, so the panel goes straight on the frame.
+    // Single-thread frames take the panel straight on the frame; in two-thread mode it goes
+    // into the panel overlay, which the render thread composes over the frame.
     if (!gPanelRenderer || mesh == nullptr) return;
     const unsigned count = vdxMeshGroupCount(mesh);
     std::vector<MESHGROUP*> groups;

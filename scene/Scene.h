@@ -3,8 +3,9 @@
 // lighting state, and the per-frame passes. Made with the render window, deleted with it.
 //
 // Threads: the update pass and the registry changes run on the host's thread; the render
-// passes run there too while frames are drawn single-threaded. A vessel's visual goes with its
-// registry entry, and no pointer to it outlives the entry (the focus is cleared with it).
+// passes run there too in single-thread mode, and on the render thread in two-thread mode,
+// where the registry changes hold SceneLock. A vessel's visual goes with its registry entry,
+// and no pointer to it outlives the entry (the focus is cleared with it).
 #pragma once
 
 #include "client/SceneTargets.h"
@@ -90,6 +91,9 @@ public:
     void RenderPass1();
     void RenderPass2();
     void RenderPass3();
+    // Two-thread mode: the off-screen scene image into the back buffer, before the overlays;
+    // nothing when the scene is drawn into the back buffer itself.
+    void ComposeSceneImage();
     void Present();
     // Called by the planet the camera is near once it is drawn: the vessels' ground shadows
     // on it. The scene's depth-off state and opaque blending are bound again afterwards.

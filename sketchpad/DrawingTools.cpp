@@ -111,9 +111,28 @@ D3D11PadFont::D3D11PadFont(Services* host, int height, bool proportional, const 
     cache.entries.push_back(std::move(entry));
 }
 
+D3D11PadFont::D3D11PadFont(Services* host, int height, bool proportional, const char* faceName,
+                           int style, OwnRenderer)
+    : vdx::Font(height, proportional, faceName, static_cast<vdx::FontStyle>(style), 0)
+{
+    FontKey key;
+    key.height = height;
+    key.proportional = proportional;
+    key.face = MapFontFace(faceName, proportional);
+    key.style = style;
+    face = key.face;
+    gdiFont = CreatePadFont(key, 0);
+    ownsHandle = true;
+    if (!host || !host->Device()) return;
+    ownRenderer = std::make_unique<D3D11Text>(host);
+    // A failed atlas leaves a renderer that draws nothing, as in the cache.
+    ownRenderer->Init(CreatePadFont(key, 0), kGlyphCount);
+    renderer = ownRenderer.get();
+}
+
 D3D11PadFont::~D3D11PadFont()
 {
-    if (renderer) renderer->SetRotation(0);
+    if (renderer && !ownRenderer) renderer->SetRotation(0);
     if (ownsHandle && gdiFont) DeleteObject(gdiFont);
 }
 
@@ -154,6 +173,17 @@ vdx::Font* MakeFont(Services* host, int height, bool proportional, const char* f
 {
     try {
         return new D3D11PadFont(host, height, proportional, face, style, orientation);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+vdx::Font* MakeUncachedFont(Services* host, int height, bool proportional, const char* face,
+                            int style)
+{
+    try {
+        return new D3D11PadFont(host, height, proportional, face, style,
+                                D3D11PadFont::OwnRenderer{});
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

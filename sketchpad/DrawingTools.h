@@ -12,6 +12,9 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <string>
+
 class D3D11Text;
 class Services;
 
@@ -21,6 +24,12 @@ public:
     // Without a device (host none or no device yet) the font has only its GDI form.
     D3D11PadFont(Services* host, int height, bool proportional, const char* face, int style,
                  int orientation);
+    // A font outside the cache with a glyph renderer of its own, freed with the font: for the
+    // client's own short-lived text, whose atlas must not stay on the device for the cache's
+    // life. Unrotated; GDI-only without a device.
+    struct OwnRenderer {};
+    D3D11PadFont(Services* host, int height, bool proportional, const char* face, int style,
+                 OwnRenderer);
     ~D3D11PadFont() override;
 
     D3D11Text* Renderer() const { return renderer; }  // none when the atlas could not be made
@@ -29,7 +38,8 @@ public:
     const std::string& Face() const { return face; }
 
 private:
-    D3D11Text* renderer = nullptr;  // owned by the font cache
+    D3D11Text* renderer = nullptr;  // owned by the font cache, or by ownRenderer
+    std::unique_ptr<D3D11Text> ownRenderer;
     HFONT gdiFont = nullptr;
     bool ownsHandle = false;        // rotated fonts (and fonts made without a cache) delete theirs
     float rotation = 0;             // degrees
@@ -71,6 +81,10 @@ private:
 // --- what the client's tool callbacks forward to ----------------------------------------------
 vdx::Font* MakeFont(Services* host, int height, bool proportional, const char* face, int style,
                     int orientation);
+// An unrotated font with its own glyph renderer (see D3D11PadFont::OwnRenderer); none when it
+// cannot be allocated. Dropped with DropFont like any other.
+vdx::Font* MakeUncachedFont(Services* host, int height, bool proportional, const char* face,
+                            int style);
 void DropFont(vdx::Font* font);
 vdx::Pen* MakePen(int style, int width, uint32_t colour);
 void DropPen(vdx::Pen* pen);

@@ -90,10 +90,20 @@ bool BlitPipeline::DrawConversion(ID3D11DeviceContext* context, const SharedStat
                 shared.pointWrapSampler.Get(), from.size);
 }
 
+bool BlitPipeline::DrawVertices(ID3D11DeviceContext* context, const SharedStates& shared,
+                                const BlitSide& to, const BlitSide& from,
+                                const BlitVertex (&vertices)[4], ID3D11SamplerState* sampler,
+                                ID3D11BlendState* blend)
+{
+    return Draw(context, shared, to, from, vertices, kBlitModeConvert, ColourFloats{}, sampler,
+                to.size, blend);
+}
+
 bool BlitPipeline::Draw(ID3D11DeviceContext* context, const SharedStates& shared,
                         const BlitSide& to, const BlitSide& from,
                         const BlitVertex (&vertices)[4], float mode, const ColourFloats& key,
-                        ID3D11SamplerState* sampler, SurfaceSize viewport)
+                        ID3D11SamplerState* sampler, SurfaceSize viewport,
+                        ID3D11BlendState* blend)
 {
     if (!ready || context == nullptr || to.target == nullptr || from.view == nullptr) return false;
 
@@ -140,7 +150,8 @@ bool BlitPipeline::Draw(ID3D11DeviceContext* context, const SharedStates& shared
     vp.MaxDepth = 1.0f;
     context->RSSetViewports(1, &vp);
     context->OMSetDepthStencilState(shared.depthOff.Get(), 0);
-    context->OMSetBlendState(shared.blendOff.Get(), nullptr, 0xFFFFFFFF);
+    const float factor[4] = {1, 1, 1, 1};
+    context->OMSetBlendState(blend ? blend : shared.blendOff.Get(), factor, 0xFFFFFFFF);
     context->DrawIndexed(6, 0, 0);
 
     // Source and target are unbound again, so that either can be a target, a source or a GDI

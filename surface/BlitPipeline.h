@@ -45,11 +45,17 @@ public:
     // The whole source over the whole target with point sampling and the conversion mode.
     bool DrawConversion(ID3D11DeviceContext* context, const SharedStates& shared,
                         const BlitSide& to, const BlitSide& from);
+    // Four vertices of the blit space (0..1 over the target, origin top left) textured with
+    // the source as it is, with the given sampler and blend state, over the whole target.
+    bool DrawVertices(ID3D11DeviceContext* context, const SharedStates& shared,
+                      const BlitSide& to, const BlitSide& from, const BlitVertex (&vertices)[4],
+                      ID3D11SamplerState* sampler, ID3D11BlendState* blend);
 
 private:
     bool Draw(ID3D11DeviceContext* context, const SharedStates& shared, const BlitSide& to,
               const BlitSide& from, const BlitVertex (&vertices)[4], float mode,
-              const ColourFloats& key, ID3D11SamplerState* sampler, SurfaceSize viewport);
+              const ColourFloats& key, ID3D11SamplerState* sampler, SurfaceSize viewport,
+              ID3D11BlendState* blend = nullptr);
 
     ComPtr<ID3D11InputLayout> layout;
     ComPtr<ID3D11VertexShader> vertexShader;

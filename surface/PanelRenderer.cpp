@@ -2,8 +2,8 @@
 #include "surface/PanelRenderer.h"
 
 #include "client/D3D11Helpers.h"
-#include "platform/d3dx/LiveObjects.h"
 #include "client/SharedStates.h"
+#include "platform/d3dx/LiveObjects.h"
 #include "surface/D3D11Surface.h"
 #include "surface/SurfaceSettings.h"
 #include "surface/TextureManager.h"
@@ -57,6 +57,8 @@ PanelRenderer::PanelRenderer(Services& services, TextureManager& manager)
 PanelRenderer::~PanelRenderer()
 {
     scissorCullFront.Reset();
+    premultipliedBlend.Reset();
+    overlayBlend.Reset();
     quadIndices.Reset();
     quadVertices.Reset();
     indexBuffer.Reset();
@@ -94,8 +96,45 @@ HRESULT PanelRenderer::Create()
     hr = CreateImmutableBuffer(device, D3D11_BIND_VERTEX_BUFFER, sizeof(quad), quad, quadVertices);
     if (FAILED(hr)) return hr;
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    return CreateImmutableBuffer(device, D3D11_BIND_INDEX_BUFFER, sizeof(indices), indices,
-                                 quadIndices);
+    hr = CreateImmutableBuffer(device, D3D11_BIND_INDEX_BUFFER, sizeof(indices), indices,
+                               quadIndices);
+    if (FAILED(hr)) return hr;
+    return CreateOverlayBlends(device);
+}
+
+HRESULT PanelRenderer::CreateOverlayBlends(ID3D11Device* device)
+{
+    // Drawn into an overlay that starts at (0, 0, 0, 0), colour blended as on the frame and
+    // coverage as a + a' (1 - a), the overlay holds what the panels would have made of any
+    // frame under them: composed as colour + frame (1 - coverage) it gives the same picture.
+    D3D11_BLEND_DESC desc = {};
+    D3D11_RENDER_TARGET_BLEND_DESC& rt = desc.RenderTarget[0];
+    rt.BlendEnable = TRUE;
+    rt.SrcBlend = D3D11_BLEND_SRC_ALPHA;
+    rt.DestBlend = D3D11_BLEND_INV_SRC_ALPHA;
+    rt.BlendOp = D3D11_BLEND_OP_ADD;
+    rt.SrcBlendAlpha = D3D11_BLEND_ONE;
+    rt.DestBlendAlpha = D3D11_BLEND_INV_SRC_ALPHA;
+    rt.BlendOpAlpha = D3D11_BLEND_OP_ADD;
+    rt.RenderTargetWriteMask = D3D11_COLOR_WRITE_ENABLE_ALL;
+    HRESULT hr = device->CreateBlendState(&desc, &overlayBlend);
+    if (FAILED(hr)) return hr;
+    TrackLiveObject(overlayBlend.Get());
+
+    D3D11_BLEND_DESC compose = {};
+    D3D11_RENDER_TARGET_BLEND_DESC& c = compose.RenderTarget[0];
+    c.BlendEnable = TRUE;
+    c.SrcBlend = D3D11_BLEND_ONE;
+    c.DestBlend = D3D11_BLEND_INV_SRC_ALPHA;
+    c.BlendOp = D3D11_BLEND_OP_ADD;
+    c.SrcBlendAlpha = D3D11_BLEND_ZERO;
+    c.DestBlendAlpha = D3D11_BLEND_ONE;
+    c.BlendOpAlpha = D3D11_BLEND_OP_ADD;
+    c.RenderTargetWriteMask = D3D11_COLOR_WRITE_ENABLE_RED | D3D11_COLOR_WRITE_ENABLE_GREEN |
+                              D3D11_COLOR_WRITE_ENABLE_BLUE;
+    hr = device->CreateBlendState(&compose, &premultipliedBlend);
+    if (SUCCEEDED(hr)) TrackLiveObject(premultipliedBlend.Get());
+    return hr;
 }
 
 bool PanelRenderer::Reserve(unsigned vertices, unsigned indices)
@@ -154,10 +193,13 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
     context->VSSetShader(vertexShader.Get(), nullptr, 0);
     context->GSSetShader(nullptr, nullptr, 0);
     context->PSSetShader(overlayShader.Get(), nullptr, 0);
-    context->OMSetBlendState(shared->blendAlphaRGB.Get(), nullptr, 0xFFFFFFFF);
+    const bool overlay = services.TwoThreaded() && overlayBlend;
+    context->OMSetBlendState(overlay ? overlayBlend.Get() : shared->blendAlphaRGB.Get(), nullptr,
+                             0xFFFFFFFF);
     context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
     context->RSSetState(shared->rasterSolidCullBack.Get());
-    ID3D11RenderTargetView* target = services.MainTarget();
+    ID3D11RenderTargetView* target = services.PanelTarget();
+    ++panelsDrawn;
     context->OMSetRenderTargets(1, &target, nullptr);
 
     const std::array<float, 16> matrix = PanelMatrix(transform.m11, transform.m13, transform.m22,
@@ -329,4 +371,64 @@ void PanelRenderer::ComposeLayer(unsigned layerAccesses, const LayerBoxes& drawn
         context->ClearRenderTargetView(layer.target, black);
         layerCleared = true;
     }
+}
+
+void PanelRenderer::ComposePanels(ID3D11ShaderResourceView* overlay,
+                                  ID3D11RenderTargetView* overlayTarget)
+{
+    if (panelsDrawn == 0) return;
+    panelsDrawn = 0;
+    if (overlay == nullptr || !premultipliedBlend) return;
+    DrawWindowQuad(overlay, premultipliedBlend.Get());
+    ID3D11DeviceContext* context = services.Context();
+    if (context != nullptr && overlayTarget != nullptr) {
+        const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        context->ClearRenderTargetView(overlayTarget, clear);
+    }
+}
+
+void PanelRenderer::ComposeOpaque(ID3D11ShaderResourceView* image)
+{
+    const SharedStates* shared = services.Shared();
+    if (image == nullptr || shared == nullptr) return;
+    DrawWindowQuad(image, shared->blendOff.Get());
+}
+
+void PanelRenderer::DrawWindowQuad(ID3D11ShaderResourceView* view, ID3D11BlendState* blend)
+{
+    ID3D11DeviceContext* context = services.Context();
+    const SharedStates* shared = services.Shared();
+    const SurfaceLayer layer = services.Layer();
+    if (context == nullptr || shared == nullptr || view == nullptr || !overlayShader) return;
+
+    SetWindowViewport(context, layer);
+    ID3D11RenderTargetView* target = services.MainTarget();
+    context->OMSetRenderTargets(1, &target, nullptr);
+    const std::array<float, 16> matrix = BlitMatrix();
+    WriteConstants(context, shared->matrixBuffer.Get(), matrix.data(), sizeof(matrix));
+    ID3D11Buffer* vsBuffer = shared->matrixBuffer.Get();
+    context->VSSetConstantBuffers(0, 1, &vsBuffer);
+    const PanelPixelBlock block = {0, 1.0f, {0, 0}};
+    WriteConstants(context, shared->colourBuffer.Get(), &block, sizeof(block));
+    ID3D11Buffer* psBuffer = shared->colourBuffer.Get();
+    context->PSSetConstantBuffers(1, 1, &psBuffer);
+    const UINT stride = sizeof(NTVERTEX), offset = 0;
+    ID3D11Buffer* vb = quadVertices.Get();
+    context->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    context->IASetIndexBuffer(quadIndices.Get(), DXGI_FORMAT_R16_UINT, 0);
+    context->IASetInputLayout(layout.Get());
+    context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    context->VSSetShader(vertexShader.Get(), nullptr, 0);
+    context->GSSetShader(nullptr, nullptr, 0);
+    context->PSSetShader(overlayShader.Get(), nullptr, 0);
+    context->PSSetShaderResources(0, 1, &view);
+    ID3D11SamplerState* sampler = shared->pointWrapSampler.Get();
+    context->PSSetSamplers(0, 1, &sampler);
+    // The quad runs counter-clockwise on screen.
+    context->RSSetState(shared->rasterSolidCullFront.Get());
+    context->OMSetBlendState(blend, nullptr, 0xFFFFFFFF);
+    context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
+    context->DrawIndexed(6, 0, 0);
+    ID3D11ShaderResourceView* none = nullptr;
+    context->PSSetShaderResources(0, 1, &none);
 }

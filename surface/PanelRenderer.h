@@ -2,7 +2,9 @@
 // surfaces and multifunction displays) and composes the back buffer's 2D layer over the
 // rendered frame, with the effect "Overlay.fx". One per render window.
 //
-// Host thread, inside the render callback (with the render thread parked in two-thread mode).
+// Host thread, inside the render callback (with the render thread parked in two-thread mode);
+// in two-thread mode the render thread composes the layer and the panel overlay inside
+// SceneLock.
 #pragma once
 
 #include "client/Services.h"
@@ -41,10 +43,21 @@ public:
     // composition leaves out.
     void ComposeLayer(unsigned layerAccesses, const LayerBoxes& drawn);
 
+    // Two-thread mode: the panels are drawn into an overlay (the services' panel target)
+    // cleared to (0, 0, 0, 0), which holds their colours premultiplied by their coverage.
+    // Draws that overlay over the main target and clears it again; nothing when no panel
+    // was drawn since the last composition.
+    void ComposePanels(ID3D11ShaderResourceView* overlay, ID3D11RenderTargetView* overlayTarget);
+    // Two-thread mode: the off-screen scene image over the whole main target, opaque.
+    void ComposeOpaque(ID3D11ShaderResourceView* image);
+
     // The dynamic vertex buffer (32-byte vertices), also borrowed for bounding boxes.
     ID3D11Buffer* VertexBuffer() const { return vertexBuffer.Get(); }
 
 private:
+    HRESULT CreateOverlayBlends(ID3D11Device* device);
+    // The whole-window quad with `view` through PS_Overlay into the main target.
+    void DrawWindowQuad(ID3D11ShaderResourceView* view, ID3D11BlendState* blend);
     // Grows the dynamic buffers to hold the counts; false when they cannot be made.
     bool Reserve(unsigned vertices, unsigned indices);
     // The picture of a group; none when the group is to be skipped. `mfd` tells MFD groups.
@@ -65,6 +78,11 @@ private:
     // The composition's state: the shared front-culling state with the scissor on.
     ComPtr<ID3D11RasterizerState> scissorCullFront;
     bool layerCleared = false;  // the layer was cleared since this renderer was made
+    // Colour over colour, coverage accumulated: a panel drawn into the overlay.
+    ComPtr<ID3D11BlendState> overlayBlend;
+    // The overlay over the frame: colour + frame x (1 - coverage).
+    ComPtr<ID3D11BlendState> premultipliedBlend;
+    unsigned panelsDrawn = 0;  // since the last ComposePanels
 };
 
 // The panel renderer of the current render window, none between render windows.

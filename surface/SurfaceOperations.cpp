@@ -260,6 +260,27 @@ void SurfaceOperations::RunQueuedOperations()
     for (const SurfaceOperation& op : pending) Execute(op);
 }
 
+bool SurfaceOperations::DrawSurfaceOnTarget(ID3D11RenderTargetView* target, SurfaceSize size,
+                                            D3D11Surface* s, const BlitVertex (&vertices)[4],
+                                            bool text)
+{
+    const SharedStates* shared = services.Shared();
+    if (shared == nullptr || target == nullptr || !registry.IsHeldSurface(s)) return false;
+    BlitSide to;
+    to.target = target;
+    to.size = size;
+    BlitSide from;
+    from.view = s->GetShaderView();
+    from.size = s->Size();
+    if (from.view == nullptr) return false;
+    ID3D11SamplerState* sampler =
+        text ? shared->pointWrapSampler.Get() : shared->linearWrapSampler.Get();
+    // Text surfaces keep an alpha of 0 under what the pads draw (they write colour only), so
+    // the text panel is drawn opaque: the lines on black over the picture.
+    return blit.DrawVertices(context, *shared, to, from, vertices, sampler,
+                             shared->blendOff.Get());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Execution
 // ---------------------------------------------------------------------------------------------

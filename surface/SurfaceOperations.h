@@ -51,6 +51,13 @@ public:
     bool MakeRenderableLocked(D3D11Surface* s);
 
     void RunQueuedOperations();
+
+    // Draws a held surface as it is, opaque, through four blit-space vertices onto a render
+    // target of the given size: linear sampling for a picture, point sampling with wrapping
+    // for text. Done at once in either thread mode (the caller
+    // holds SceneLock in two-thread mode); false when a view or the pipeline is missing.
+    bool DrawSurfaceOnTarget(ID3D11RenderTargetView* target, SurfaceSize size, D3D11Surface* s,
+                             const BlitVertex (&vertices)[4], bool text);
     std::size_t QueuedOperationCount() const { return queue.size(); }
 
 private:

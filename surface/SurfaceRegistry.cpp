@@ -112,6 +112,15 @@ bool SurfaceRegistry::ReleaseSurface(D3D11Surface* s)
     return true;
 }
 
+bool SurfaceRegistry::DestroyAtOnce(D3D11Surface* s)
+{
+    if (s == nullptr || !surfaces.Contains(s) || s->refCount > 1) return false;
+    if (std::find(openDCs.begin(), openDCs.end(), DCKey(s)) != openDCs.end()) return false;
+    surfaces.Remove(s);
+    Destroy(s);
+    return true;
+}
+
 void SurfaceRegistry::Sweep()
 {
     for (D3D11Surface* s : deferred.Sweep()) Destroy(s);

@@ -48,6 +48,11 @@ public:
     // False for handles that are not held (shared textures included); a texture that was not
     // found goes to the deferred release and answers true.
     bool ReleaseSurface(D3D11Surface* s);
+    // Destroys a held surface at once instead of after the deferred release's frames: for a
+    // surface of the client's own that only its maker holds, with no context out on it, used
+    // by no queued operation (the caller has run the queue) and drawn by no other thread.
+    // False, and nothing changed, for any other surface.
+    bool DestroyAtOnce(D3D11Surface* s);
     // One frame of the deferred release: destroys the surfaces released more than five sweeps
     // ago.
     void Sweep();

@@ -6,12 +6,13 @@
 namespace host {
 
 bool ReadScreenshotsSection(JsonReader& r, const Json& scenario, std::string& folder,
-                            std::vector<int>& frames)
+                            std::vector<int>& frames, int& repeats)
 {
     auto o = scenario.find("screenshots");
     if (o == scenario.end()) return true;
-    if (!r.Keys(*o, "screenshots", {"folder", "frames"}) ||
-        !r.String(*o, "folder", folder, "screenshots")) {
+    if (!r.Keys(*o, "screenshots", {"folder", "frames", "repeats"}) ||
+        !r.String(*o, "folder", folder, "screenshots") ||
+        !r.Integer(*o, "repeats", repeats, "screenshots", 1, 8)) {
         return false;
     }
     if (auto f = o->find("frames"); f != o->end()) {
@@ -27,12 +28,20 @@ bool ReadScreenshotsSection(JsonReader& r, const Json& scenario, std::string& fo
     return true;
 }
 
-bool ReadHostSection(JsonReader& r, const Json& scenario, bool& refuseRegistration)
+bool ReadHostSection(JsonReader& r, const Json& scenario, bool& refuseRegistration,
+                     double& stepCostMs)
 {
     auto o = scenario.find("host");
     if (o == scenario.end()) return true;
-    return r.Keys(*o, "host", {"refuseRegistration"}) &&
-           r.Bool(*o, "refuseRegistration", refuseRegistration, "host");
+    if (!r.Keys(*o, "host", {"refuseRegistration", "stepCostMs"}) ||
+        !r.Bool(*o, "refuseRegistration", refuseRegistration, "host") ||
+        !r.Number(*o, "stepCostMs", stepCostMs, "host")) {
+        return false;
+    }
+    if (!(stepCostMs >= 0.0 && stepCostMs <= 1000.0)) {
+        return r.Fail("host.stepCostMs", "expected milliseconds from 0 to 1000");
+    }
+    return true;
 }
 
 bool ReadClockSection(JsonReader& r, const Json& scenario, ClockSpec& clock)

@@ -40,8 +40,8 @@ bool ReadScenario(JsonReader& r, const Json& j, Scenario& s)
     if (s.client.find_first_of("\\/:.") != std::string::npos) {
         return r.Fail("client", "expected a module name without folder or extension");
     }
-    return ReadScreenshotsSection(r, j, s.shotDir, s.shotFrames) &&
-           ReadHostSection(r, j, s.refuseRegistration) && ReadConfigSection(r, j, s.config) &&
+    return ReadScreenshotsSection(r, j, s.shotDir, s.shotFrames, s.shotRepeats) &&
+           ReadHostSection(r, j, s.refuseRegistration, s.stepCostMs) && ReadConfigSection(r, j, s.config) &&
            ReadClockSection(r, j, s.clock) && ReadVideoSection(r, j, s.video) &&
            ReadClientFilesSection(r, j, s.clientFiles) && ReadBodiesSection(r, j, s.bodies) &&
            ReadMeshesSection(r, j, s.meshes) && ReadOverlaySection(r, j, s.overlay) &&

@@ -465,7 +465,7 @@ struct TimelineEvent {
     bool keyUp = false;        // Key: send only the key-up message
     bool keyDownOnly = false;  // Key: send only the key-down message
     bool flag = false;         // Pause, EndRun (fast close)
-    double value = 0.0;        // Step
+    double value = 0.0;        // Step; EndRun: ms the host waits before it ends the run
     std::vector<ConfigSetting> config;
     MeshChangeSpec meshChange;
     // Animation: the state of animation `animationIndex` of vessel `text`.
@@ -545,7 +545,13 @@ struct Scenario {
     int runs = 1;
     std::string shotDir;  // empty: Screenshots
     std::vector<int> shotFrames;
+    // RenderFrame calls with the clock held before each capture (a client that draws on a
+    // thread of its own presents a frame after the call that released it).
+    int shotRepeats = 1;
     bool refuseRegistration = false;
+    // A simulation step that costs this much CPU time (ms, spent between clbkPreStep and
+    // clbkPostStep): a host as busy as a real simulator, for timing a client against it.
+    double stepCostMs = 0.0;
     HostConfig config;
     ClockSpec clock;
     VideoSpec video;

@@ -18,8 +18,9 @@ namespace host {
 // ---------------------------------------------------------------------------------------------
 
 bool ReadScreenshotsSection(JsonReader& r, const Json& scenario, std::string& folder,
-                            std::vector<int>& frames);
-bool ReadHostSection(JsonReader& r, const Json& scenario, bool& refuseRegistration);
+                            std::vector<int>& frames, int& repeats);
+bool ReadHostSection(JsonReader& r, const Json& scenario, bool& refuseRegistration,
+                     double& stepCostMs);
 bool ReadClockSection(JsonReader& r, const Json& scenario, ClockSpec& clock);
 bool ReadVideoSection(JsonReader& r, const Json& scenario, VideoSpec& video);
 

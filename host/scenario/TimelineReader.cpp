@@ -33,12 +33,19 @@ bool ReadKeyEvent(JsonReader& r, const Json& value, const char* keyName, Timelin
     return true;
 }
 
-// true or {"fastClose": bool}.
+// true or {"fastClose": bool, "waitMs": ms}.
 bool ReadEndRun(JsonReader& r, const Json& value, TimelineEvent& e, const std::string& at)
 {
     e.kind = K::EndRun;
     if (value.is_boolean()) return value.get<bool>() || r.Fail(at, "expected true");
-    return r.Keys(value, at, {"fastClose"}) && r.Bool(value, "fastClose", e.flag, at);
+    if (!r.Keys(value, at, {"fastClose", "waitMs"}) || !r.Bool(value, "fastClose", e.flag, at) ||
+        !r.Number(value, "waitMs", e.value, at)) {
+        return false;
+    }
+    if (!(e.value >= 0.0 && e.value <= 60000.0)) {
+        return r.Fail(at + ".waitMs", "expected milliseconds from 0 to 60000");
+    }
+    return true;
 }
 
 // An action that only happens: its value must be true.

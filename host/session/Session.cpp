@@ -156,6 +156,8 @@ void UnloadClientModule(ClientModule& m)
 // One simulation run
 // ---------------------------------------------------------------------------------------------
 
+void SpendStepCost(double ms);
+
 class Run {
 public:
     Run(int number, int frames, const std::set<int>& shots, const std::string& shotDir)
@@ -184,6 +186,7 @@ private:
     std::string shotDir;
     bool endRun = false;
     bool fastClose = false;
+    double endRunWaitMs = 0.0;
     int status = kExitOk;
     ULONGLONG windowMadeMs = 0;  // when the render window was made (wall clock)
     const CameraPathSpec* cameraPath = nullptr;  // the path flying the camera, in the timeline
@@ -246,10 +249,14 @@ int Run::Execute()
         Client()->clbkPreStep(t, dt, mjd);
         rt.world.Update(t, dt);
         MoveCamera(frame);
+        SpendStepCost(rt.scenario.stepCostMs);
         Client()->clbkPostStep(t, dt, mjd);
         Client()->RenderFrame();
         if ((shotHere || shots.count(frame)) && !TakeScreenshot(frame)) status = kExitHost;
-        if (endRun) break;
+        if (endRun) {
+            if (endRunWaitMs > 0.0) Sleep(static_cast<DWORD>(endRunWaitMs));
+            break;
+        }
     }
     TheWatchdog().Progress("end of run");
     if (Client() && window) {
@@ -349,6 +356,7 @@ void Run::ApplyEvent(const TimelineEvent& e, bool& shotHere)
     case K::EndRun:
         endRun = true;
         fastClose = e.flag;
+        endRunWaitMs = e.value;
         break;
     case K::Focus: {
         VdxVesselState* old = rt.world.Focus();
@@ -608,6 +616,25 @@ void Run::ClosePopups()
     Runtime().popups.clear();
 }
 
+// The host's own work of a simulation step: the CPU kept busy for `ms` milliseconds of wall
+// time (a spin, not a sleep, so that it holds a core as a simulator's step does).
+void SpendStepCost(double ms)
+{
+    if (ms <= 0.0) return;
+    LARGE_INTEGER frequency = {};
+    LARGE_INTEGER start = {};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    const double ticks = ms * 1e-3 * double(frequency.QuadPart);
+    volatile unsigned sink = 0;
+    for (;;) {
+        for (int i = 0; i < 1000; ++i) sink = sink * 1664525u + 1013904223u;
+        LARGE_INTEGER now = {};
+        QueryPerformanceCounter(&now);
+        if (double(now.QuadPart - start.QuadPart) >= ticks) break;
+    }
+}
+
 bool Run::TakeScreenshot(int frame)
 {
     HostRuntime& rt = Runtime();
@@ -629,7 +656,7 @@ bool Run::TakeScreenshot(int frame)
     rt.clock.Hold();
     for (int attempt = 0;; ++attempt) {
         PumpMessages();
-        if (Client()) Client()->RenderFrame();
+        for (int i = 0; i < rt.scenario.shotRepeats && Client(); ++i) Client()->RenderFrame();
         PumpMessages();
         if (!CaptureWindow(rt.renderWindow, capture, error)) {
             Log().Printf("host: error: screenshot of frame %d: %s", frame, error.c_str());

@@ -78,6 +78,8 @@ void TrackLiveObject(ID3D11DeviceChild* object)
 
 void CountPresentedFrame() { InterlockedIncrement(&Figures()->frames); }
 
+long PresentedFrameCount() { return Figures()->frames; }
+
 long LiveObjectCount() { return Figures()->liveObjects; }
 
 void LiveObjectsBlockName(uint32_t processId, char (&name)[64])

@@ -22,6 +22,7 @@ void TrackLiveObject(ID3D11DeviceChild* object);
 // Counts one presented frame.
 void CountPresentedFrame();
 long LiveObjectCount();
+long PresentedFrameCount();
 
 // The name of a process's shared block ("CorvaneLiveObjects-" and the process id).
 void LiveObjectsBlockName(uint32_t processId, char (&name)[64]);

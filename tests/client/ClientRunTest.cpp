@@ -158,14 +158,15 @@ TEST(CorvaneRun, ConfigurationEdgeCasesThroughTheHostsItemFile)
     }
 }
 
-TEST(CorvaneRun, ThreadingOneIsReadButFramesStayOnTheHostThread)
+TEST(CorvaneRun, ThreadingOneDrawsFramesOnTheRenderThread)
 {
     ASSERT_TRUE(WriteRuntimeFile("Corvane.cfg", ConfigWith("Threading", "1")));
-    const HostRunResult run =
-        RunClient("threading", ScenarioJson(3, R"("screenshots": {"frames": [2]})"));
+    const HostRunResult run = RunClient(
+        "threading", ScenarioJson(3, R"("screenshots": {"frames": [2], "repeats": 2})"));
     ExpectCleanRun(run);
     EXPECT_TRUE(run.LogHas("configuration: threading 1,")) << Describe(run);
-    EXPECT_TRUE(run.LogHas("Corvane: \"Threading\" is 1, but frames are drawn on the host's thread"));
+    EXPECT_TRUE(run.LogHas("Corvane: frames are drawn on the render thread")) << Describe(run);
+    EXPECT_TRUE(run.LogHas("SceneLock free")) << Describe(run);
     EXPECT_EQ(run.screenshots.size(), 1u);
 }
 
