@@ -281,6 +281,9 @@ void Scene::BindSceneTarget(bool withDepth)
 {
     ID3D11RenderTargetView* target = targets.sceneTarget.Get();
     context->OMSetRenderTargets(1, &target, withDepth ? targets.depthView.Get() : nullptr);
+    // With the scene's viewport: in two-thread mode the host thread draws its surfaces (a
+    // 512 x 512 HUD, the MFDs) between this frame's passes, and leaves their viewport set.
+    context->RSSetViewports(1, &targets.viewport);
 }
 
 void Scene::RenderPass1()
@@ -354,6 +357,7 @@ void Scene::DrawBodies()
 void Scene::RenderPass3()
 {
     if (!context || !targets.sceneTarget) return;
+    BindSceneTarget(true);
     // Far vessels within 400 km are dots.
     if (vObject::BeginDots(services)) {
         for (const VesselEntry& entry : vessels) {
