@@ -105,10 +105,11 @@ std::string ProvideVesselFiles()
 // A scenario of `frames` frames in the test's window without multisampling, the star Sun at
 // the origin (more bodies after it in `bodies`), the fixtures' meshes and the given members.
 std::string VesselScenario(int frames, const std::string& entries, const std::string& members,
-                           const std::string& bodies = "")
+                           const std::string& bodies = "", int threading = 0)
 {
     const std::string config =
-        R"("clientFiles": [{"file": "Corvane.cfg", "lines": ["Threading = 0",
+        R"("clientFiles": [{"file": "Corvane.cfg", "lines": ["Threading = )" +
+        std::to_string(threading) + R"(",
         "Supported AA modes = 1", "Selected AA mode = 0", "AA_mode_0 = No AA",
         "AA_mode_0_count = 1", "AA_mode_0_quality = 0"]}])";
     return ScenarioJson(frames, config + R"(, "bodies": [{"name": "Sun", "type": "star"})" +
@@ -379,8 +380,13 @@ TEST(VesselRun, ParticleShadowsFallWhereTheSunPutsThem)
 // The virtual cockpit
 // ---------------------------------------------------------------------------------------------
 
-TEST(VesselRun, VirtualCockpitHudShowsWhatTheHostDrawsOnIt)
+// In both thread modes: in two-thread mode the host draws its HUD surface between the render
+// thread's passes.
+class VirtualCockpit : public ::testing::TestWithParam<int> {};
+
+TEST_P(VirtualCockpit, HudShowsWhatTheHostDrawsOnIt)
 {
+    const int threading = GetParam();
     const std::string entries = ProvideVesselFiles();
     // The camera in the vessel's virtual cockpit, at its origin looking along +z: the HUD's
     // glass (group 1, half-size 0.2 m at (0, 0.15, 0.8)) shows the host's HUD surface of
@@ -395,8 +401,9 @@ TEST(VesselRun, VirtualCockpitHudShowsWhatTheHostDrawsOnIt)
         "vessels": [{"name": "V", "position": )" + Json(at) + R"(, "size": 2,
             "meshes": [{"file": "VesselCockpit", "visibility": 4}],
             "vc": {"hud": [0, 1], "mfds": [[0, 2], [0, 3]]}}],
-        "screenshots": {"frames": [1, 45]})";
-    const HostRunResult run = RunClient("cockpit", VesselScenario(46, entries, members));
+        "screenshots": {"frames": [1, 45], "repeats": )" + std::to_string(1 + threading) + "}";
+    const HostRunResult run = RunClient("cockpit" + std::to_string(threading),
+                                        VesselScenario(46, entries, members, "", threading));
     ASSERT_EQ(run.exitCode, 0) << run.log;
     const Camera camera{at, {0, 0, 1}, {0, 1, 0}, 25};
     auto texel = [&](double u, double v) {
@@ -429,6 +436,8 @@ TEST(VesselRun, VirtualCockpitHudShowsWhatTheHostDrawsOnIt)
     }
     EXPECT_TRUE(run.LogHas("host: run 1 ends")) << run.log;
 }
+
+INSTANTIATE_TEST_SUITE_P(BothThreadModes, VirtualCockpit, ::testing::Values(0, 1));
 
 TEST(VesselRun, CockpitViewsDrawTheMeshesOfTheirVisibility)
 {
