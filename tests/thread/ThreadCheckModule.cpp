@@ -35,6 +35,15 @@
 
 namespace {
 
+// Whether a picture read back (R, G, B, A bytes) has no lit pixel.
+bool AllBlack(const std::vector<uint8_t>& rgba)
+{
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        if (rgba[i] != 0 || rgba[i + 1] != 0 || rgba[i + 2] != 0) return false;
+    }
+    return true;
+}
+
 struct CheckSettings {
     int splashLines = 0;
     std::set<int> splashShots;
@@ -158,6 +167,9 @@ public:
         held.store(false);
         destroying.store(false);
         letGo.store(false);
+        // A new window is mapped with some delay, and what was presented to it before it was
+        // on the screen is lost: the lines whose frames are read back come after it settled.
+        if (!settings.splashShots.empty()) Settle(window);
         char line[160];
         for (int j = 3; j < 3 + settings.splashLines; ++j) {
             char text[64];
@@ -250,21 +262,38 @@ public:
     }
 
 private:
+    // Pumps the window's messages for a quarter of a second, and on until it is visible (at
+    // most two seconds).
+    static void Settle(HWND window)
+    {
+        for (int i = 0; i < 200; ++i) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            if (i >= 25 && IsWindowVisible(window)) return;
+            Sleep(10);
+        }
+    }
+
     void Capture(int j)
     {
         std::vector<uint8_t> rgba;
         uint32_t width = 0, height = 0;
         char name[32];
         std::snprintf(name, sizeof(name), "splash-%d.raw", j);
-        // The window shows a present once its messages were seen; a quarter of a second
-        // lets a new window appear first.
-        for (int i = 0; i < 25; ++i) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-            Sleep(10);
+        // The window shows a present once its messages were seen, and a new window appears
+        // with some delay (longer on a loaded machine or a new Wine prefix): a quarter of a
+        // second first, then a read that comes back all black is taken again for up to three
+        // seconds more (the splash is never all black).
+        bool read = false;
+        for (int attempt = 0; attempt < 13 && !(read && !AllBlack(rgba)); ++attempt) {
+            for (int i = 0; i < 25; ++i) {
+                MSG msg;
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+                Sleep(10);
+            }
+            read = ReadWindow(RenderWindow(), rgba, width, height);
         }
-        const bool ok = ReadWindow(RenderWindow(), rgba, width, height) &&
-                         WriteRaw(name, width, height, rgba);
+        const bool ok = read && WriteRaw(name, width, height, rgba);
         char line[96];
         std::snprintf(line, sizeof(line), "thread check: %s %s", name,
                       ok ? "written" : "not written");
