@@ -216,9 +216,13 @@ Double3 D3D11ParticleStream::WindAt(const Double3& global) const
 void D3D11ParticleStream::Update()
 {
     FindVisuals();
-    time = vdxGetSimTime();
-    step = vdxGetSimStep();
+    // The simulation time that passed since the last update, not the host's last step: a
+    // frame drawn again (a capture's redraw; in two-thread mode a frame the render thread
+    // prepares before the host has stepped) moves nothing.
+    const double now = vdxGetSimTime();
+    step = now - time;
     if (!std::isfinite(step) || step < 0) step = 0;
+    time = now;
     body = nullptr;
     bodyVisual = nullptr;
     if (!particles.Empty() && vesselInterface) {
