@@ -46,8 +46,12 @@ corvane_start_wineserver() {
     # Start the prefix's services and the desktop's window process now, detached from our
     # output: one started by a test would inherit the test's pipes and keep the test runner
     # waiting for their end, long after the test itself.
-    wine wineboot >/dev/null 2>&1 </dev/null
-    wine explorer.exe /desktop >/dev/null 2>&1 </dev/null &
+    # Neither gets the descriptor of wine-run's turn lock (9): a desktop process that outlives
+    # its server would hold the lock, and every later wine-run of the build would wait on it.
+    # The desktop process is ended with the session, after its server.
+    wine wineboot >/dev/null 2>&1 </dev/null 9>&-
+    wine explorer.exe /desktop >/dev/null 2>&1 </dev/null 9>&- &
+    corvane_session_pids+=($!)
 }
 
 corvane_session_start() {
