@@ -25,6 +25,7 @@ ID3D11ShaderResourceView* D3D11Surface::GetShaderView()
 
 ID3D11RenderTargetView* D3D11Surface::GetTargetView()
 {
+    gdiWroteLast = false;  // the view is asked for to draw into the texture
     if (hasTarget) return target.Get();
     if (fromFile || !texture || device == nullptr) return nullptr;
     D3D11_RENDER_TARGET_VIEW_DESC desc = {};
@@ -53,6 +54,7 @@ void D3D11Surface::SwapContents(D3D11Surface& other)
     std::swap(keyEnabled, other.keyEnabled);
     std::swap(hasView, other.hasView);
     std::swap(hasTarget, other.hasTarget);
+    std::swap(gdiWroteLast, other.gdiWroteLast);
     std::swap(view, other.view);
     std::swap(target, other.target);
     std::swap(name, other.name);

@@ -39,6 +39,8 @@ public:
     // The file path of a file texture (also when loading failed); empty otherwise.
     const std::string& Name() const { return name; }
     int RefCount() const { return refCount; }
+    // Whether GDI wrote the contents last as far as the client knows (see gdiWroteLast).
+    bool GdiWroteLast() const { return gdiWroteLast; }
 
     // Exchanges everything but the device with `other` (MakeRenderable).
     void SwapContents(D3D11Surface& other);
@@ -61,6 +63,10 @@ private:
     bool keyEnabled = false;
     bool hasView = false;
     bool hasTarget = false;
+    // GDI wrote the contents last: a DC was given back and no Direct3D write followed that the
+    // client knows of. A whole fill is then made in GDI's memory, which spares the next GetDC
+    // a read-back of the texture. A wrong true only costs time: GetDC always sees the contents.
+    bool gdiWroteLast = false;
     ComPtr<ID3D11ShaderResourceView> view;
     ComPtr<ID3D11RenderTargetView> target;
     std::string name;

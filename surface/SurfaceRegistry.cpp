@@ -170,6 +170,11 @@ bool SurfaceRegistry::SetColourKey(D3D11Surface* s, uint32_t colour)
 // Device contexts
 // ---------------------------------------------------------------------------------------------
 
+bool SurfaceRegistry::DCOpen(const D3D11Surface* s) const
+{
+    return std::find(openDCs.begin(), openDCs.end(), DCKey(s)) != openDCs.end();
+}
+
 const void* SurfaceRegistry::DCKey(const D3D11Surface* s) const
 {
     return s == nullptr ? static_cast<const void*>(this) : s;
@@ -194,5 +199,6 @@ bool SurfaceRegistry::CloseDC(D3D11Surface* s)
     openDCs.erase(open);
     IDXGISurface1* gdi = s == nullptr ? services.Layer().gdiSurface : s->gdiSurface.Get();
     if (gdi != nullptr) gdi->ReleaseDC(nullptr);
+    if (s != nullptr) s->gdiWroteLast = true;
     return true;
 }

@@ -76,6 +76,8 @@ public:
     HDC OpenDC(D3D11Surface* s);
     // Gives back the context recorded on s; false when none of ours is out on it.
     bool CloseDC(D3D11Surface* s);
+    // Whether a context of ours is out on s (none: the layer).
+    bool DCOpen(const D3D11Surface* s) const;
 
 private:
     static void Destroy(D3D11Surface* s);

@@ -26,6 +26,9 @@ uint32_t MakeColour(uint32_t red, uint32_t green, uint32_t blue);
 ColourFloats ColourToFloats(uint32_t colour);
 // A fill colour: R, G, B of 0x..RRGGBB and alpha 0 (the top byte is ignored).
 ColourFloats FillColour(uint32_t colour);
+// The texel a fill writes into a B8G8R8A8 surface, as the 32-bit word in memory: what the
+// device's clear of FillColour(colour) stores, so that a fill made in GDI's memory matches it.
+constexpr uint32_t FillTexel(uint32_t colour) { return colour & 0x00FFFFFFu; }
 
 // ---------------------------------------------------------------------------------------------
 // Rectangles

@@ -85,6 +85,54 @@ TEST_F(SurfaceOps, FillRectReachesTheEdgesForZeroAndWrappingSizes)
         }
 }
 
+// A surface that GDI wrote last is filled in GDI's memory (so that the next GetDC reads nothing
+// back from the device): the device then sees what its own fill would have written, and GDI
+// draws over the fill.
+TEST_F(SurfaceOps, WholeFillAfterGdiMatchesTheDeviceFill)
+{
+    constexpr uint32_t w = 37, h = 23;  // rows of an odd length
+    const uint32_t colours[] = {0x00000000u, 0xFF102030u, 0x00FFFFFFu, 0x7F80FF01u};
+    for (uint32_t colour : colours) {
+        SCOPED_TRACE(testing::Message() << std::hex << colour);
+        D3D11Surface* s = Make(w, h, kBlue);
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(s->GdiWroteLast());
+        HDC dc = manager->AcquireDC(s);
+        ASSERT_NE(dc, nullptr);
+        const RECT corner = {0, 0, 5, 5};
+        HBRUSH red = CreateSolidBrush(RGB(0xFF, 0, 0));
+        FillRect(dc, &corner, red);
+        manager->ReleaseSurfaceDC(s);
+        ASSERT_TRUE(s->GdiWroteLast());
+
+        ASSERT_TRUE(manager->Operations().FillSurface(s, colour));
+        EXPECT_TRUE(s->GdiWroteLast()) << "the fill was made on the device";
+        EXPECT_EQ(Pixels(s), std::vector<uint32_t>(size_t(w) * h, Filled(colour)));
+
+        dc = manager->AcquireDC(s);
+        ASSERT_NE(dc, nullptr);
+        const uint32_t c = Filled(colour);
+        EXPECT_EQ(GetPixel(dc, int(w) - 1, int(h) - 1),
+                  RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+        const RECT mark = {30, 20, 32, 22};
+        FillRect(dc, &mark, red);
+        manager->ReleaseSurfaceDC(s);
+        DeleteObject(red);
+        const std::vector<uint32_t> px = Pixels(s);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const bool marked = x >= 30 && x < 32 && y >= 20 && y < 22;
+                ASSERT_EQ(px[y * w + x] & 0x00FFFFFFu, marked ? 0x00FF0000u : c) << x << ", " << y;
+            }
+
+        // Drawn on by the device since: filled there again.
+        ASSERT_TRUE(manager->Operations().FillRect(s, 0, 0, 4, 4, kGreen));
+        EXPECT_FALSE(s->GdiWroteLast());
+        ASSERT_TRUE(manager->Operations().FillSurface(s, colour));
+        EXPECT_EQ(Pixels(s), std::vector<uint32_t>(size_t(w) * h, Filled(colour)));
+    }
+}
+
 TEST_F(SurfaceOps, FillsRefuseWhatTheyCannotDo)
 {
     D3D11Surface* s = Make(40, 30, kBlue);
