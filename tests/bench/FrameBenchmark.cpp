@@ -10,6 +10,7 @@
 // "frame_benchmark [SERIES [WORD]]": another number of series, and only the figures whose name
 // holds WORD (for a quicker look at one of them).
 #include "tests/support/BenchReport.h"
+#include "tests/support/BenchRuns.h"
 #include "tests/support/HostRun.h"
 #include "tests/support/ScenarioEdits.h"
 
@@ -33,14 +34,6 @@ constexpr int kDefaultSeries = 3;
 constexpr int kLongRun = 1100;
 constexpr int kShortRun = 100;
 
-double Now()
-{
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
 // Milliseconds of one whole run of empty_frame.exe (beside this program); negative on failure.
 double EmptyFrameRun(int frames)
 {
@@ -50,41 +43,18 @@ double EmptyFrameRun(int frames)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    const double start = Now();
+    const double start = MillisecondsNow();
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
         return -1;
     }
     WaitForSingleObject(process.hProcess, INFINITE);
-    const double took = Now() - start;
+    const double took = MillisecondsNow() - start;
     DWORD code = 1;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return code == 0 ? took : -1;
-}
-
-// Milliseconds of one whole host run of the scenario text; negative on failure.
-double HostRun(const std::string& json, int frames)
-{
-    HostRunOptions options;
-    options.name = "frame_benchmark";
-    options.client = "Corvane";
-    options.frames = frames;
-    options.hostTimeoutSeconds = 600;
-    options.killAfterMs = 900000;
-    const double start = Now();
-    const HostRunResult run = RunHostScenarioText(json, options);
-    const double took = Now() - start;
-    return run.started && !run.timedOut && run.exitCode == 0 ? took : -1;
-}
-
-bool Replace(std::string& text, const std::string& from, const std::string& to)
-{
-    const size_t at = text.find(from);
-    if (at == std::string::npos) return false;
-    text.replace(at, from.size(), to);
-    return true;
 }
 
 struct Variant {
@@ -136,7 +106,7 @@ int main(int argc, char** argv)
         {"sky only, no overlay", SkyScenario(0, false), {}},
     };
     bool made = SetConfigItem(variants[1].json, "Sketchpad mode", 2) &&
-                Replace(variants[2].json,
+                ReplaceFirst(variants[2].json,
                         "\"overlay\": {\"panel\": true, \"mfds\": true, \"hud\": true}",
                         "\"overlay\": {\"panel\": false, \"mfds\": false, \"hud\": false}");
     for (size_t i = 0; i < 3; ++i) made = made && RemoveMember(variants[i].json, "screenshots");
@@ -158,12 +128,12 @@ int main(int argc, char** argv)
         empty.push_back((emptyLong - emptyShort) / (kLongRun - kShortRun));
         for (Variant& v : variants) {
             if (!wanted(v)) continue;
-            const double runLong = HostRun(v.json, kLongRun), runShort = HostRun(v.json, kShortRun);
-            if (runLong < 0 || runShort < 0) {
+            const double perFrame = PerFrameCost(v.json, kLongRun, kShortRun, "frame_benchmark");
+            if (perFrame < 0) {
                 std::printf("frame_benchmark: the host run failed (%s)\n", v.figure);
                 return 1;
             }
-            v.perFrame.push_back((runLong - runShort) / (kLongRun - kShortRun));
+            v.perFrame.push_back(perFrame);
         }
         std::printf("series %d: empty frame %.3f ms", series + 1, empty.back());
         for (const Variant& v : variants) {

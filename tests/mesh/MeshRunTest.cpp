@@ -9,6 +9,7 @@
 // group-edit script reaches the probe and Corvane through the host's mesh callbacks.
 #include "tests/support/CorvaneRun.h"
 #include "tests/support/PngImage.h"
+#include "tests/support/SceneGeometry.h"
 
 #include <windows.h>
 
@@ -23,45 +24,16 @@ using namespace corvane::test;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kWidth = 320, kHeight = 240;
-constexpr double kAperture = 20 * kPi / 180;  // the host's default
+constexpr double kApertureDeg = 20;  // the host's default
 constexpr double kRadius = 1000;
-
-struct Vec {
-    double x, y, z;
-};
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec operator*(double s, Vec a) { return {s * a.x, s * a.y, s * a.z}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec Cross(Vec a, Vec b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vec Unit(Vec a) { return (1 / std::sqrt(Dot(a, a))) * a; }
-
-std::string Json(Vec v)
-{
-    std::ostringstream s;
-    s.precision(17);
-    s << "[" << v.x << ", " << v.y << ", " << v.z << "]";
-    return s.str();
-}
 
 // Where a global point lands in the frame (the host's camera frame with up = +y, the client's
 // perspective of the aperture and the window's aspect).
 bool Project(Vec eye, Vec target, Vec point, int& px, int& py)
 {
-    const Vec z = Unit(target - eye);
-    const Vec x = Unit(Cross({0, 1, 0}, z));
-    const Vec y = Cross(z, x);
-    const Vec p = point - eye;
-    if (Dot(p, z) <= 0) return false;
-    const double t = std::tan(kAperture);
-    px = int((Dot(p, x) / Dot(p, z) / (t * kWidth / kHeight) + 1) * 0.5 * kWidth);
-    py = int((1 - Dot(p, y) / Dot(p, z) / t) * 0.5 * kHeight);
-    return true;
+    const PinholeCamera camera{eye, target - eye, {0, 1, 0}, kApertureDeg};
+    return camera.Project(point, kWidth, kHeight, px, py);
 }
 
 // The generated meshes and textures (tools/meshgen), and the probe client, copied into the

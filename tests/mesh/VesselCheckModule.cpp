@@ -4,6 +4,7 @@
 // reference, so equal counts before a vessel was created and after it was deleted mean that
 // everything its visual made was released.
 #include "client/Corvane.h"
+#include "tests/support/CheckModule.h"
 #include "mesh/D3D11TPLMesh.h"
 #include "mesh/vVessel.h"
 
@@ -34,32 +35,6 @@ private:
     unsigned steps = 0;
 };
 
-VesselCheckClient* gCheckClient = nullptr;
-
 }  // namespace
 
-extern "C" __declspec(dllexport) void InitModule(HINSTANCE module)
-{
-    auto* client = new (std::nothrow) VesselCheckClient(module);
-    if (!client) return;
-    if (vdxRegisterGraphicsClient(client)) {
-        gCheckClient = client;
-    } else {
-        delete client;
-    }
-}
-
-extern "C" __declspec(dllexport) bool ExitModule(HINSTANCE)
-{
-    if (!gCheckClient) return false;
-    const bool result = vdxUnregisterGraphicsClient(gCheckClient);
-    gCheckClient = nullptr;
-    return result;
-}
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
-{
-    if (reason == DLL_PROCESS_ATTACH) InitLib(instance);
-    if (reason == DLL_PROCESS_DETACH) ExitModule(instance);
-    return TRUE;
-}
+CORVANE_CHECK_MODULE(VesselCheckClient)

@@ -3,6 +3,7 @@
 // Every buffer, texture, view, shader, layout and state made on the device holds a reference,
 // so equal counts before and after a window mean that everything the window made was released.
 #include "client/Corvane.h"
+#include "tests/support/CheckModule.h"
 
 #include <cstdio>
 #include <new>
@@ -43,32 +44,6 @@ private:
     unsigned steps = 0;
 };
 
-PlanetCheckClient* gCheckClient = nullptr;
-
 }  // namespace
 
-extern "C" __declspec(dllexport) void InitModule(HINSTANCE module)
-{
-    auto* client = new (std::nothrow) PlanetCheckClient(module);
-    if (!client) return;
-    if (vdxRegisterGraphicsClient(client)) {
-        gCheckClient = client;
-    } else {
-        delete client;
-    }
-}
-
-extern "C" __declspec(dllexport) bool ExitModule(HINSTANCE)
-{
-    if (!gCheckClient) return false;
-    const bool result = vdxUnregisterGraphicsClient(gCheckClient);
-    gCheckClient = nullptr;
-    return result;
-}
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
-{
-    if (reason == DLL_PROCESS_ATTACH) InitLib(instance);
-    if (reason == DLL_PROCESS_DETACH) ExitModule(instance);
-    return TRUE;
-}
+CORVANE_CHECK_MODULE(PlanetCheckClient)

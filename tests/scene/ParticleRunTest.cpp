@@ -9,6 +9,7 @@
 #include "scene/ParticleRules.h"
 #include "tests/support/CorvaneRun.h"
 #include "tests/support/PngImage.h"
+#include "tests/support/SceneGeometry.h"
 
 #include <windows.h>
 
@@ -24,55 +25,17 @@ using namespace corvane::test;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kWidth = 320, kHeight = 240;
 constexpr double kAU = 1.496e11;
 constexpr double kStep = 0.02;  // the host's default step (s)
 
-struct Vec {
-    double x, y, z;
-};
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec operator*(double s, Vec a) { return {s * a.x, s * a.y, s * a.z}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec Cross(Vec a, Vec b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vec Unit(Vec a) { return (1 / std::sqrt(Dot(a, a))) * a; }
-
-std::string Json(Vec v)
-{
-    std::ostringstream s;
-    s.precision(17);
-    s << "[" << v.x << ", " << v.y << ", " << v.z << "]";
-    return s.str();
-}
-
-// The host's camera (right = up x forward) of half the vertical field of view apertureDeg.
-struct Camera {
-    Vec eye, forward, up;
-    double apertureDeg = 20;
-
+// The host's camera in the test's window.
+struct Camera : PinholeCamera {
+    // Where a global point lands; false behind the camera or outside the frame.
     bool Project(Vec point, int& px, int& py) const
     {
-        const Vec z = Unit(forward);
-        const Vec x = Unit(Cross(up, z));
-        const Vec y = Cross(z, x);
-        const Vec p = point - eye;
-        if (Dot(p, z) <= 0) return false;
-        const double t = std::tan(apertureDeg * kPi / 180);
-        px = int(std::floor((Dot(p, x) / Dot(p, z) / (t * kWidth / kHeight) + 1) * 0.5 * kWidth));
-        py = int(std::floor((1 - Dot(p, y) / Dot(p, z) / t) * 0.5 * kHeight));
-        return px >= 0 && py >= 0 && px < kWidth && py < kHeight;
-    }
-    std::string Keys() const
-    {
-        std::ostringstream s;
-        s << R"({"position": )" << Json(eye) << R"(, "direction": )" << Json(forward)
-          << R"(, "up": )" << Json(up) << R"(, "aperture": )" << apertureDeg << "}";
-        return s.str();
+        return PinholeCamera::Project(point, kWidth, kHeight, px, py) && px >= 0 && py >= 0 &&
+               px < kWidth && py < kHeight;
     }
 };
 

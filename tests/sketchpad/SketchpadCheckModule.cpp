@@ -3,6 +3,7 @@
 // MFD 10 and the back buffer's 2D layer and logs how many pixels the host's drawing made green,
 // and how many pads of each kind that frame opened.
 #include "client/Corvane.h"
+#include "tests/support/CheckModule.h"
 #include "client/CorvaneServices.h"
 #include "scene/Scene.h"
 #include "sketchpad/D3D11Pad.h"
@@ -77,32 +78,6 @@ private:
     int gdiPads = 0;
 };
 
-SketchpadCheckClient* gCheckClient = nullptr;
-
 }  // namespace
 
-extern "C" __declspec(dllexport) void InitModule(HINSTANCE module)
-{
-    auto* client = new (std::nothrow) SketchpadCheckClient(module);
-    if (!client) return;
-    if (vdxRegisterGraphicsClient(client)) {
-        gCheckClient = client;
-    } else {
-        delete client;
-    }
-}
-
-extern "C" __declspec(dllexport) bool ExitModule(HINSTANCE)
-{
-    if (!gCheckClient) return false;
-    const bool result = vdxUnregisterGraphicsClient(gCheckClient);
-    gCheckClient = nullptr;
-    return result;
-}
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
-{
-    if (reason == DLL_PROCESS_ATTACH) InitLib(instance);
-    if (reason == DLL_PROCESS_DETACH) ExitModule(instance);
-    return TRUE;
-}
+CORVANE_CHECK_MODULE(SketchpadCheckClient)

@@ -78,4 +78,12 @@ bool SetConfigItem(std::string& json, const std::string& item, int value)
     return false;
 }
 
+bool ReplaceFirst(std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    return true;
+}
+
 }  // namespace corvane::test

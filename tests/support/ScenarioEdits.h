@@ -16,4 +16,7 @@ bool RemoveMember(std::string& json, const std::string& key);
 // this item. False when the scenario writes no "Corvane.cfg" of a form known here.
 bool SetConfigItem(std::string& json, const std::string& item, int value);
 
+// Replaces the first `from` in the text by `to`; false when there is none.
+bool ReplaceFirst(std::string& text, const std::string& from, const std::string& to);
+
 }  // namespace corvane::test

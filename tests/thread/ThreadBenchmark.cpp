@@ -14,6 +14,7 @@
 // "thread_benchmark [SERIES [WORD]]": another number of series, and only the variants whose
 // name holds WORD.
 #include "tests/support/BenchReport.h"
+#include "tests/support/BenchRuns.h"
 #include "tests/support/HostRun.h"
 #include "tests/support/ScenarioEdits.h"
 
@@ -37,44 +38,10 @@ constexpr int kDefaultSeries = 3;
 constexpr int kLongRun = 250;
 constexpr int kShortRun = 50;
 
-double Now()
-{
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-// Milliseconds of one whole host run of the scenario text; negative on failure.
-double HostRun(const std::string& json, int frames)
-{
-    HostRunOptions options;
-    options.name = "thread_benchmark";
-    options.client = "Corvane";
-    options.frames = frames;
-    options.hostTimeoutSeconds = 600;
-    options.killAfterMs = 900000;
-    const double start = Now();
-    const HostRunResult run = RunHostScenarioText(json, options);
-    const double took = Now() - start;
-    return run.started && !run.timedOut && run.exitCode == 0 ? took : -1;
-}
-
-// Milliseconds a frame of the scenario costs (the long and short runs' difference); negative
-// on failure.
+// Milliseconds a frame of the scenario costs; negative on failure.
 double PerFrame(const std::string& json)
 {
-    const double runLong = HostRun(json, kLongRun), runShort = HostRun(json, kShortRun);
-    if (runLong < 0 || runShort < 0) return -1;
-    return (runLong - runShort) / (kLongRun - kShortRun);
-}
-
-bool Replace(std::string& text, const std::string& from, const std::string& to)
-{
-    const size_t at = text.find(from);
-    if (at == std::string::npos) return false;
-    text.replace(at, from.size(), to);
-    return true;
+    return PerFrameCost(json, kLongRun, kShortRun, "thread_benchmark");
 }
 
 // The variant in one thread mode with the step's cost in milliseconds.
@@ -112,7 +79,7 @@ int main(int argc, char** argv)
         {"demo without the overlay (the 3D scene only)", demo},
     };
     bool made = SetConfigItem(variants[1].json, "Sketchpad mode", 2) &&
-                Replace(variants[2].json,
+                ReplaceFirst(variants[2].json,
                         "\"overlay\": {\"panel\": true, \"mfds\": true, \"hud\": true}",
                         "\"overlay\": {\"panel\": false, \"mfds\": false, \"hud\": false}");
     for (Variant& v : variants) {

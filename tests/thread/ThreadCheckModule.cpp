@@ -19,6 +19,7 @@
 // A raw picture is two 32-bit numbers, width and height, then the pixels as R, G, B, A bytes,
 // rows from the top.
 #include "client/Corvane.h"
+#include "tests/support/CheckModule.h"
 #include "mesh/vVessel.h"
 #include "platform/d3dx/LiveObjects.h"
 
@@ -313,32 +314,6 @@ private:
     unsigned steps = 0;
 };
 
-ThreadCheckClient* gCheckClient = nullptr;
-
 }  // namespace
 
-extern "C" __declspec(dllexport) void InitModule(HINSTANCE module)
-{
-    auto* client = new (std::nothrow) ThreadCheckClient(module);
-    if (!client) return;
-    if (vdxRegisterGraphicsClient(client)) {
-        gCheckClient = client;
-    } else {
-        delete client;
-    }
-}
-
-extern "C" __declspec(dllexport) bool ExitModule(HINSTANCE)
-{
-    if (!gCheckClient) return false;
-    const bool result = vdxUnregisterGraphicsClient(gCheckClient);
-    gCheckClient = nullptr;
-    return result;
-}
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
-{
-    if (reason == DLL_PROCESS_ATTACH) InitLib(instance);
-    if (reason == DLL_PROCESS_DETACH) ExitModule(instance);
-    return TRUE;
-}
+CORVANE_CHECK_MODULE(ThreadCheckClient)
