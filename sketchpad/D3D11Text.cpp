@@ -322,6 +322,8 @@ float D3D11Text::Place(const PadColour& colour, float x, float y, const char* te
         D3DXMATRIX turn;
         D3DXMatrixTransformation2D(&turn, nullptr, 0, nullptr, &centre, radians, nullptr);
         D3DXMatrixMultiply(&transform, &turn, &projection);
+    } else {
+        CentreTexels(run, atlasHeight);
     }
     float transformValues[16];
     std::memcpy(transformValues, static_cast<const float*>(transform), sizeof(transformValues));

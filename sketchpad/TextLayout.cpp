@@ -125,6 +125,17 @@ TextRun LayoutText(const GlyphCell* cells, const GlyphMetrics& m, int atlasHeigh
     return run;
 }
 
+void CentreTexels(TextRun& run, int atlasHeight)
+{
+    if (atlasHeight <= 0) return;
+    const float halfWidth = 0.5f / static_cast<float>(kAtlasWidth);
+    const float halfHeight = 0.5f / static_cast<float>(atlasHeight);
+    for (TextVertex& v : run.vertices) {
+        v.u += halfWidth;
+        v.v += halfHeight;
+    }
+}
+
 void BackgroundQuad(const TextRun& run, TextVertex quad[4])
 {
     const float x0 = run.x0, x1 = run.xEnd + 1;

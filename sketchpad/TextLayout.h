@@ -87,5 +87,12 @@ struct TextRun {
 TextRun LayoutText(const GlyphCell* cells, const GlyphMetrics& m, int atlasHeight,
                    const char* text, int count, float x, float y, const TextPlacement& placement);
 
+// Moves the atlas coordinates of an unrotated run by half a texel right and down. Its quads'
+// edges lie on pixel centres, so without it every pixel centre on an edge samples a texel's
+// corner, and a rounding error of the rasterizer's interpolation (it comes out on either side,
+// from quad to quad and row to row) takes the texel before: a glyph drawn a row taller or a
+// column wider than it is. With it each pixel samples the centre of its texel.
+void CentreTexels(TextRun& run, int atlasHeight);
+
 // The opaque box behind a run: (x0, y + 1) to (xEnd + 1, y + cell height - 1), as one quad.
 void BackgroundQuad(const TextRun& run, TextVertex quad[4]);

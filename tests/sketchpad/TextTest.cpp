@@ -167,6 +167,43 @@ TEST_F(TextTest, AlignmentsAndBackgroundsAgreeWithGdi)
     }
 }
 
+// Unrotated text lights the very pixels GDI lights with the same font: each glyph's texels one
+// to one, no row or column of a glyph sampled twice.
+TEST_F(TextTest, UnrotatedTextLightsGdisPixels)
+{
+    const struct {
+        int height;
+        bool proportional;
+        const char* face;
+        int x, y;
+    } cases[] = {
+        {12, false, "Courier New", 3, 2},
+        {14, false, "Courier New", 10, 7},
+        {16, true, "Arial", 5, 4},
+        {18, true, "Arial", 8, 9},
+        {20, true, "Times New Roman", 4, 3},
+    };
+    for (const auto& c : cases) {
+        const FontPtr font = Font(c.height, c.proportional, c.face);
+        const Scene scene = [&](vdx::Sketchpad& p) {
+            p.SelectFont(font.get());
+            p.SetTextColour(kRed);
+            p.SetBackgroundMode(vdx::Sketchpad::BK_TRANSPARENT);
+            EXPECT_TRUE(p.PrintText(c.x, c.y, "Vandrel HUD t = 0.10 s", 22));
+            EXPECT_TRUE(p.PrintText(c.x, c.y + c.height + 2, "nrlaed =0%&@Wq", 14));
+        };
+        const Picture gpu = DrawWithD3D11Pad(scene, 240, 2 * c.height + 16);
+        const Picture gdi = DrawWithGDIPad(scene, 240, 2 * c.height + 16);
+        const std::string name = std::string(c.face) + " " + std::to_string(c.height);
+        EXPECT_GT(gdi.DrawnCount(), 50) << name;
+        int differ = 0;
+        for (uint32_t y = 0; y < gpu.height; ++y)
+            for (uint32_t x = 0; x < gpu.width; ++x)
+                differ += gpu.Drawn(int(x), int(y)) != gdi.Drawn(int(x), int(y));
+        EXPECT_EQ(differ, 0) << name << gpu.Art() << gdi.Art();
+    }
+}
+
 TEST_F(TextTest, RotatedFontDrawsRotated)
 {
     const FontPtr flat = Font(16, true, "Arial");
