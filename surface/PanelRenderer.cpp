@@ -151,11 +151,31 @@ bool PanelRenderer::Reserve(unsigned vertices, unsigned indices)
     if (indices > indexCapacity || !indexBuffer) {
         indexBuffer.Reset();
         indexCapacity = 0;
+        uploadedIndices.clear();
         if (FAILED(CreateDynamicBuffer(device, D3D11_BIND_INDEX_BUFFER,
                                        indices * sizeof(uint16_t), indexBuffer)))
             return false;
         indexCapacity = indices;
     }
+    return true;
+}
+
+bool PanelRenderer::UploadIndices()
+{
+    // A panel's indices rarely change between frames, and a map of a dynamic index buffer is
+    // not renamed on the app thread here: the map and the unmap each wait until the command
+    // thread has run everything queued before them, a stall of the whole frame. So the buffer
+    // is written only when the batch's indices differ from what it holds.
+    if (batchIndices == uploadedIndices) return true;
+    ID3D11DeviceContext* context = services.Context();
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    if (FAILED(context->Map(indexBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) {
+        uploadedIndices.clear();
+        return false;
+    }
+    std::memcpy(mapped.pData, batchIndices.data(), batchIndices.size() * sizeof(uint16_t));
+    context->Unmap(indexBuffer.Get(), 0);
+    uploadedIndices.swap(batchIndices);
     return true;
 }
 
@@ -225,22 +245,18 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
     const auto drawBatch = [&](uint32_t vertices, uint32_t indices) {
         if (drawn.empty()) return;
         if (!Reserve(vertices, indices)) return;
-        D3D11_MAPPED_SUBRESOURCE v = {}, i = {};
+        batchIndices.clear();
+        for (const Drawn& d : drawn)
+            batchIndices.insert(batchIndices.end(), d.group->Idx, d.group->Idx + d.group->nIdx);
+        if (!UploadIndices()) return;
+        D3D11_MAPPED_SUBRESOURCE v = {};
         if (FAILED(context->Map(vertexBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &v))) return;
-        if (FAILED(context->Map(indexBuffer.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &i))) {
-            context->Unmap(vertexBuffer.Get(), 0);
-            return;
-        }
         uint32_t firstVertex = 0, firstIndex = 0;
         for (const Drawn& d : drawn) {
             std::memcpy(static_cast<NTVERTEX*>(v.pData) + firstVertex, d.group->Vtx,
                         size_t(d.group->nVtx) * sizeof(NTVERTEX));
-            std::memcpy(static_cast<uint16_t*>(i.pData) + firstIndex, d.group->Idx,
-                        size_t(d.group->nIdx) * sizeof(uint16_t));
             firstVertex += d.group->nVtx;
-            firstIndex += d.group->nIdx;
         }
-        context->Unmap(indexBuffer.Get(), 0);
         context->Unmap(vertexBuffer.Get(), 0);
         const UINT stride = sizeof(NTVERTEX), offset = 0;
         ID3D11Buffer* vb = vertexBuffer.Get();

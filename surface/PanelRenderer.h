@@ -13,6 +13,8 @@
 #include <d3d11.h>
 #include <wrl/client.h>
 
+#include <vector>
+
 #include "sdk/VandrelRecords.h"
 
 using Microsoft::WRL::ComPtr;
@@ -60,6 +62,9 @@ private:
     void DrawWindowQuad(ID3D11ShaderResourceView* view, ID3D11BlendState* blend);
     // Grows the dynamic buffers to hold the counts; false when they cannot be made.
     bool Reserve(unsigned vertices, unsigned indices);
+    // Writes batchIndices into the index buffer unless it holds them already; false when the
+    // buffer cannot be mapped.
+    bool UploadIndices();
     // The picture of a group; none when the group is to be skipped. `mfd` tells MFD groups.
     D3D11Surface* PictureOf(SURFHANDLE* surfaces, const MESHGROUP& group, bool& mfd);
 
@@ -73,6 +78,10 @@ private:
     ComPtr<ID3D11Buffer> indexBuffer;
     unsigned vertexCapacity = 0;
     unsigned indexCapacity = 0;
+    // The indices of the batch being drawn, and what the index buffer holds from its start
+    // (empty when not known).
+    std::vector<uint16_t> batchIndices;
+    std::vector<uint16_t> uploadedIndices;
     ComPtr<ID3D11Buffer> quadVertices;
     ComPtr<ID3D11Buffer> quadIndices;
     // The composition's state: the shared front-culling state with the scissor on.

@@ -137,6 +137,47 @@ TEST_F(Panels, MfdTransparencyAndSmallGroups)
     EXPECT_EQ(px[12 * kW + 2] & 0x00FFFFFFu, 0x202020u) << "below the triangle's diagonal";
 }
 
+// The index buffer is written only when a batch's indices differ from what it holds: frames
+// whose groups keep their counts but change their indices, or outgrow the buffer, draw the
+// triangles of that frame.
+TEST_F(Panels, EachFrameDrawsItsOwnIndices)
+{
+    SURFHANDLE surfaces[1] = {HandleOf(Opaque(0xFF0000u))};
+    const MATRIX3 identity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const std::vector<uint16_t> both = {0, 1, 2, 0, 2, 3};
+    const std::vector<uint16_t> upper = {0, 1, 2, 0, 1, 2};  // the upper right triangle twice
+    const std::vector<uint16_t> lower = {0, 2, 3, 0, 2, 3};
+    std::vector<uint16_t> many;  // past the first capacity of 1024 indices
+    for (int i = 0; i < 200; ++i) many.insert(many.end(), both.begin(), both.end());
+    struct Case {
+        const char* name;
+        const std::vector<uint16_t>* indices;
+        bool upperDrawn, lowerDrawn;
+    };
+    const Case cases[] = {
+        {"both triangles", &both, true, true},
+        {"the same indices again", &both, true, true},
+        {"upper only", &upper, true, false},
+        {"lower only", &lower, false, true},
+        {"a batch that grows the buffer", &many, true, true},
+        {"upper only after it", &upper, true, false},
+    };
+    const float background[4] = {0x20 / 255.0f, 0x20 / 255.0f, 0x20 / 255.0f, 1.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.context->ClearRenderTargetView(host.main.view.Get(), background);
+        PanelQuad quad(0, 0, 16, 16, 0);
+        std::vector<uint16_t> indices = *c.indices;
+        quad.group.Idx = indices.data();
+        quad.group.nIdx = uint32_t(indices.size());
+        MESHGROUP* groups[] = {&quad.group};
+        ASSERT_TRUE(panels->RenderPanelGroups(surfaces, groups, 1, identity));
+        const std::vector<uint32_t> px = Frame();
+        EXPECT_EQ(px[2 * kW + 12] & 0x00FFFFFFu, c.upperDrawn ? 0xFF0000u : 0x202020u);
+        EXPECT_EQ(px[12 * kW + 2] & 0x00FFFFFFu, c.lowerDrawn ? 0xFF0000u : 0x202020u);
+    }
+}
+
 TEST_F(Panels, LayerIsComposedOnlyWhenUsed)
 {
     const float black[4] = {0, 0, 0, 1};
