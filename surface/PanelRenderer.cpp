@@ -343,28 +343,8 @@ void PanelRenderer::ComposeLayer(unsigned layerAccesses, const LayerBoxes& drawn
             TrackLiveObject(scissorCullFront.Get());
     }
 
-    SetWindowViewport(context, layer);
-    ID3D11RenderTargetView* target = services.MainTarget();
-    context->OMSetRenderTargets(1, &target, nullptr);
-    const std::array<float, 16> matrix = BlitMatrix();
-    WriteConstants(context, shared->matrixBuffer.Get(), matrix.data(), sizeof(matrix));
-    ID3D11Buffer* vsBuffer = shared->matrixBuffer.Get();
-    context->VSSetConstantBuffers(0, 1, &vsBuffer);
-    const UINT stride = sizeof(NTVERTEX), offset = 0;
-    ID3D11Buffer* vb = quadVertices.Get();
-    context->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
-    context->IASetIndexBuffer(quadIndices.Get(), DXGI_FORMAT_R16_UINT, 0);
-    context->IASetInputLayout(layout.Get());
-    context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    context->VSSetShader(vertexShader.Get(), nullptr, 0);
-    context->GSSetShader(nullptr, nullptr, 0);
-    context->PSSetShader(gdiShader.Get(), nullptr, 0);
-    ID3D11ShaderResourceView* view = layer.view;
-    context->PSSetShaderResources(0, 1, &view);
-    ID3D11SamplerState* sampler = shared->pointWrapSampler.Get();
-    context->PSSetSamplers(0, 1, &sampler);
-    context->OMSetBlendState(shared->blendAlphaRGB.Get(), nullptr, 0xFFFFFFFF);
-    context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
+    BindWindowQuad(context, *shared, layer, gdiShader.Get(), layer.view,
+                   shared->blendAlphaRGB.Get());
     // The quad runs counter-clockwise on screen. The whole quad is drawn in each box, cut by
     // the scissor, so every pixel is shaded as the whole layer's quad would shade it.
     if (scissorCullFront) {
@@ -410,24 +390,17 @@ void PanelRenderer::ComposeOpaque(ID3D11ShaderResourceView* image)
     DrawWindowQuad(image, shared->blendOff.Get());
 }
 
-void PanelRenderer::DrawWindowQuad(ID3D11ShaderResourceView* view, ID3D11BlendState* blend)
+void PanelRenderer::BindWindowQuad(ID3D11DeviceContext* context, const SharedStates& shared,
+                                   const SurfaceLayer& layer, ID3D11PixelShader* pixelShader,
+                                   ID3D11ShaderResourceView* view, ID3D11BlendState* blend)
 {
-    ID3D11DeviceContext* context = services.Context();
-    const SharedStates* shared = services.Shared();
-    const SurfaceLayer layer = services.Layer();
-    if (context == nullptr || shared == nullptr || view == nullptr || !overlayShader) return;
-
     SetWindowViewport(context, layer);
     ID3D11RenderTargetView* target = services.MainTarget();
     context->OMSetRenderTargets(1, &target, nullptr);
     const std::array<float, 16> matrix = BlitMatrix();
-    WriteConstants(context, shared->matrixBuffer.Get(), matrix.data(), sizeof(matrix));
-    ID3D11Buffer* vsBuffer = shared->matrixBuffer.Get();
+    WriteConstants(context, shared.matrixBuffer.Get(), matrix.data(), sizeof(matrix));
+    ID3D11Buffer* vsBuffer = shared.matrixBuffer.Get();
     context->VSSetConstantBuffers(0, 1, &vsBuffer);
-    const PanelPixelBlock block = {0, 1.0f, {0, 0}};
-    WriteConstants(context, shared->colourBuffer.Get(), &block, sizeof(block));
-    ID3D11Buffer* psBuffer = shared->colourBuffer.Get();
-    context->PSSetConstantBuffers(1, 1, &psBuffer);
     const UINT stride = sizeof(NTVERTEX), offset = 0;
     ID3D11Buffer* vb = quadVertices.Get();
     context->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
@@ -436,14 +409,28 @@ void PanelRenderer::DrawWindowQuad(ID3D11ShaderResourceView* view, ID3D11BlendSt
     context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     context->VSSetShader(vertexShader.Get(), nullptr, 0);
     context->GSSetShader(nullptr, nullptr, 0);
-    context->PSSetShader(overlayShader.Get(), nullptr, 0);
+    context->PSSetShader(pixelShader, nullptr, 0);
     context->PSSetShaderResources(0, 1, &view);
-    ID3D11SamplerState* sampler = shared->pointWrapSampler.Get();
+    ID3D11SamplerState* sampler = shared.pointWrapSampler.Get();
     context->PSSetSamplers(0, 1, &sampler);
+    context->OMSetBlendState(blend, nullptr, 0xFFFFFFFF);
+    context->OMSetDepthStencilState(shared.depthOff.Get(), 0);
+}
+
+void PanelRenderer::DrawWindowQuad(ID3D11ShaderResourceView* view, ID3D11BlendState* blend)
+{
+    ID3D11DeviceContext* context = services.Context();
+    const SharedStates* shared = services.Shared();
+    const SurfaceLayer layer = services.Layer();
+    if (context == nullptr || shared == nullptr || view == nullptr || !overlayShader) return;
+
+    BindWindowQuad(context, *shared, layer, overlayShader.Get(), view, blend);
+    const PanelPixelBlock block = {0, 1.0f, {0, 0}};
+    WriteConstants(context, shared->colourBuffer.Get(), &block, sizeof(block));
+    ID3D11Buffer* psBuffer = shared->colourBuffer.Get();
+    context->PSSetConstantBuffers(1, 1, &psBuffer);
     // The quad runs counter-clockwise on screen.
     context->RSSetState(shared->rasterSolidCullFront.Get());
-    context->OMSetBlendState(blend, nullptr, 0xFFFFFFFF);
-    context->OMSetDepthStencilState(shared->depthOff.Get(), 0);
     context->DrawIndexed(6, 0, 0);
     ID3D11ShaderResourceView* none = nullptr;
     context->PSSetShaderResources(0, 1, &none);

@@ -59,6 +59,12 @@ public:
 private:
     HRESULT CreateOverlayBlends(ID3D11Device* device);
     // The whole-window quad with `view` through PS_Overlay into the main target.
+    // Everything of a window-sized quad from the layer's quad buffers onto the main target
+    // but the rasterizer state and the pixel constants: viewport, blit matrix, the pixel
+    // shader with `view` point-sampled, `blend`, no depth.
+    void BindWindowQuad(ID3D11DeviceContext* context, const SharedStates& shared,
+                        const SurfaceLayer& layer, ID3D11PixelShader* pixelShader,
+                        ID3D11ShaderResourceView* view, ID3D11BlendState* blend);
     void DrawWindowQuad(ID3D11ShaderResourceView* view, ID3D11BlendState* blend);
     // Grows the dynamic buffers to hold the counts; false when they cannot be made.
     bool Reserve(unsigned vertices, unsigned indices);
