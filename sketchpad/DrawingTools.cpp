@@ -44,6 +44,17 @@ HFONT CreatePadFont(const FontKey& key, int orientation)
                        FF_MODERN | FIXED_PITCH, key.proportional ? "Arial" : "Courier New");
 }
 
+// What tells a font apart in the cache: the face after the sketchpad's face mapping.
+FontKey PadFontKey(int height, bool proportional, const char* faceName, int style)
+{
+    FontKey key;
+    key.height = height;
+    key.proportional = proportional;
+    key.face = MapFontFace(faceName, proportional);
+    key.style = style;
+    return key;
+}
+
 int GdiPenStyle(PenKind kind)
 {
     switch (kind) {
@@ -64,11 +75,7 @@ D3D11PadFont::D3D11PadFont(Services* host, int height, bool proportional, const 
                            int style, int orientation)
     : vdx::Font(height, proportional, faceName, static_cast<vdx::FontStyle>(style), orientation)
 {
-    FontKey key;
-    key.height = height;
-    key.proportional = proportional;
-    key.face = MapFontFace(faceName, proportional);
-    key.style = style;
+    const FontKey key = PadFontKey(height, proportional, faceName, style);
     face = key.face;
     rotation = FontRotation(orientation);
 
@@ -115,11 +122,7 @@ D3D11PadFont::D3D11PadFont(Services* host, int height, bool proportional, const 
                            int style, OwnRenderer)
     : vdx::Font(height, proportional, faceName, static_cast<vdx::FontStyle>(style), 0)
 {
-    FontKey key;
-    key.height = height;
-    key.proportional = proportional;
-    key.face = MapFontFace(faceName, proportional);
-    key.style = style;
+    const FontKey key = PadFontKey(height, proportional, faceName, style);
     face = key.face;
     gdiFont = CreatePadFont(key, 0);
     ownsHandle = true;
