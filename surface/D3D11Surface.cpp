@@ -1,7 +1,9 @@
-// D3D11Surface.cpp: views made on first use, content exchange and release.
+// D3D11Surface.cpp: views made on first use, fills put off for GDI, content exchange and
+// release.
 #include "surface/D3D11Surface.h"
 #include "platform/d3dx/LiveObjects.h"
 
+#include <algorithm>
 #include <utility>
 
 // ---------------------------------------------------------------------------------------------
@@ -10,6 +12,7 @@
 
 ID3D11ShaderResourceView* D3D11Surface::GetShaderView()
 {
+    MakePendingFill();
     if (hasView) return view.Get();
     if (!texture || device == nullptr) return nullptr;
     D3D11_SHADER_RESOURCE_VIEW_DESC desc = {};
@@ -25,6 +28,7 @@ ID3D11ShaderResourceView* D3D11Surface::GetShaderView()
 
 ID3D11RenderTargetView* D3D11Surface::GetTargetView()
 {
+    MakePendingFill();
     gdiWroteLast = false;  // the view is asked for to draw into the texture
     if (hasTarget) return target.Get();
     if (fromFile || !texture || device == nullptr) return nullptr;
@@ -38,9 +42,54 @@ ID3D11RenderTargetView* D3D11Surface::GetTargetView()
     return target.Get();
 }
 
+ID3D11Texture2D* D3D11Surface::Texture()
+{
+    MakePendingFill();
+    return texture.Get();
+}
+
+IDXGISurface1* D3D11Surface::GdiSurface()
+{
+    MakePendingFill();
+    return gdiSurface.Get();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Contents
 // ---------------------------------------------------------------------------------------------
+
+bool D3D11Surface::WritePendingFill(HDC dc)
+{
+    if (!pendingFill) return true;
+    DIBSECTION dib = {};
+    const HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+    const bool bits = bitmap != nullptr &&
+                      GetObjectA(bitmap, sizeof(dib), &dib) == int(sizeof(dib)) &&
+                      dib.dsBm.bmBits != nullptr && dib.dsBm.bmBitsPixel == 32 &&
+                      dib.dsBm.bmWidth == LONG(width) && dib.dsBm.bmHeight == LONG(height) &&
+                      dib.dsBm.bmWidthBytes >= LONG(width) * 4;
+    if (!bits) return false;
+    // Every row gets the same texels, whichever way up the rows are stored.
+    const uint32_t texel = FillTexel(*pendingFill);
+    auto* row = static_cast<unsigned char*>(dib.dsBm.bmBits);
+    for (uint32_t y = 0; y < height; ++y, row += dib.dsBm.bmWidthBytes)
+        std::fill_n(reinterpret_cast<uint32_t*>(row), width, texel);
+    pendingFill.reset();
+    return true;
+}
+
+void D3D11Surface::MakePendingFill()
+{
+    if (!pendingFill) return;
+    const ColourFloats c = FillColour(*pendingFill);
+    pendingFill.reset();
+    ID3D11RenderTargetView* view = GetTargetView();
+    if (view == nullptr || device == nullptr) return;
+    ComPtr<ID3D11DeviceContext> context;
+    device->GetImmediateContext(&context);
+    const float rgba[4] = {c.r, c.g, c.b, c.a};
+    context->ClearRenderTargetView(view, rgba);
+}
 
 void D3D11Surface::SwapContents(D3D11Surface& other)
 {
@@ -55,6 +104,7 @@ void D3D11Surface::SwapContents(D3D11Surface& other)
     std::swap(hasView, other.hasView);
     std::swap(hasTarget, other.hasTarget);
     std::swap(gdiWroteLast, other.gdiWroteLast);
+    std::swap(pendingFill, other.pendingFill);
     std::swap(view, other.view);
     std::swap(target, other.target);
     std::swap(name, other.name);
@@ -64,6 +114,7 @@ void D3D11Surface::SwapContents(D3D11Surface& other)
 
 void D3D11Surface::ReleaseAll()
 {
+    pendingFill.reset();
     view.Reset();
     target.Reset();
     gdiSurface.Reset();

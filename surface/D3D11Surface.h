@@ -11,6 +11,7 @@
 #include <dxgi.h>
 #include <wrl/client.h>
 
+#include <optional>
 #include <string>
 
 #include "sdk/VandrelRecords.h"
@@ -23,14 +24,16 @@ public:
     D3D11Surface(const D3D11Surface&) = delete;
     D3D11Surface& operator=(const D3D11Surface&) = delete;
 
+    // Every way to the texture below makes a fill put off for GDI (see pendingFill) first, so
+    // that whoever reaches the texture finds its contents current.
+
     // The view of the whole texture (made on first use unless made at load time); none when
     // the surface has no texture or the view cannot be made.
     ID3D11ShaderResourceView* GetShaderView();
     // The render target view of mip 0 (made on first use); none for file textures.
     ID3D11RenderTargetView* GetTargetView();
-
-    ID3D11Texture2D* Texture() const { return texture.Get(); }
-    IDXGISurface1* GdiSurface() const { return gdiSurface.Get(); }
+    ID3D11Texture2D* Texture();
+    IDXGISurface1* GdiSurface();
     SurfaceSize Size() const { return {width, height}; }
     bool FromFile() const { return fromFile; }
     bool AlphaFormat() const { return alphaFormat; }
@@ -41,6 +44,8 @@ public:
     int RefCount() const { return refCount; }
     // Whether GDI wrote the contents last as far as the client knows (see gdiWroteLast).
     bool GdiWroteLast() const { return gdiWroteLast; }
+    // Whether a whole fill waits for the next DC or the next use of the texture.
+    bool FillPending() const { return pendingFill.has_value(); }
 
     // Exchanges everything but the device with `other` (MakeRenderable).
     void SwapContents(D3D11Surface& other);
@@ -51,6 +56,12 @@ private:
     friend class SurfaceRegistry;
     friend class TextureLoader;
     friend class SurfaceOperations;
+
+    // Writes the pending fill into the memory behind `dc`, a DC of this surface; false (the fill
+    // still pending) when that memory is not the texture's 32-bit rows.
+    bool WritePendingFill(HDC dc);
+    // Makes the pending fill on the device.
+    void MakePendingFill();
 
     ID3D11Device* device;  // borrowed
     ComPtr<IDXGISurface1> gdiSurface;  // GDI-capable surfaces only
@@ -67,6 +78,11 @@ private:
     // client knows of. A whole fill is then made in GDI's memory, which spares the next GetDC
     // a read-back of the texture. A wrong true only costs time: GetDC always sees the contents.
     bool gdiWroteLast = false;
+    // A whole fill of a surface that GDI wrote last, put off: the host's colour. The surface's
+    // next DC gets it written into GDI's memory before GDI draws (WritePendingFill), so that
+    // the host's usual fill-then-draw costs one GetDC, not two; any other use of the texture
+    // makes the fill on the device first (MakePendingFill).
+    std::optional<uint32_t> pendingFill;
     ComPtr<ID3D11ShaderResourceView> view;
     ComPtr<ID3D11RenderTargetView> target;
     std::string name;

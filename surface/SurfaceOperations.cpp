@@ -294,7 +294,7 @@ SurfaceOperations::Endpoint SurfaceOperations::EndpointOf(D3D11Surface* s)
         e.texture = layer.texture;
         e.size = {layer.width, layer.height};
     } else {
-        e.texture = s->texture.Get();
+        e.texture = s->Texture();
         e.size = s->Size();
     }
     return e;
@@ -401,40 +401,24 @@ void SurfaceOperations::ExecuteFillRect(const SurfaceOperation& op)
     CopyRegion(op.target, op.x, op.y, buffer, {0, 0, op.w, op.h});
 }
 
-bool SurfaceOperations::FillInGdiMemory(D3D11Surface& s, uint32_t colour)
+bool SurfaceOperations::PutOffFill(D3D11Surface& s, uint32_t colour)
 {
     // A texture that only GDI wrote since the last upload is current in GDI's memory, so GetDC
-    // costs no read-back; the DC a sketchpad takes next finds it current as well. A fill on the
-    // device instead would make that GetDC wait for the device and read the texture back.
+    // costs no read-back; the fill waits for the next DC, which gets it in that memory. A fill
+    // on the device instead would make that GetDC wait for the device and read the texture back.
     if (!s.gdiWroteLast || !s.gdiSurface || s.viewFormat != DXGI_FORMAT_B8G8R8A8_UNORM ||
         registry.DCOpen(&s)) {
         return false;
     }
-    HDC dc = nullptr;
-    if (FAILED(s.gdiSurface->GetDC(FALSE, &dc)) || dc == nullptr) return false;
-    DIBSECTION dib = {};
-    const HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
-    const bool bits = bitmap != nullptr &&
-                      GetObjectA(bitmap, sizeof(dib), &dib) == int(sizeof(dib)) &&
-                      dib.dsBm.bmBits != nullptr && dib.dsBm.bmBitsPixel == 32 &&
-                      dib.dsBm.bmWidth == LONG(s.width) && dib.dsBm.bmHeight == LONG(s.height) &&
-                      dib.dsBm.bmWidthBytes >= LONG(s.width) * 4;
-    if (bits) {
-        // Every row gets the same texels, whichever way up the rows are stored.
-        const uint32_t texel = FillTexel(colour);
-        auto* row = static_cast<unsigned char*>(dib.dsBm.bmBits);
-        for (uint32_t y = 0; y < s.height; ++y, row += dib.dsBm.bmWidthBytes)
-            std::fill_n(reinterpret_cast<uint32_t*>(row), s.width, texel);
-    }
-    s.gdiSurface->ReleaseDC(nullptr);
-    return bits;
+    s.pendingFill = colour;
+    return true;
 }
 
 void SurfaceOperations::Execute(const SurfaceOperation& op)
 {
     if (context == nullptr) return;
     if (op.kind == SurfaceOperationKind::FillWhole && op.target != nullptr &&
-        FillInGdiMemory(*op.target, op.flagsOrColour)) {
+        PutOffFill(*op.target, op.flagsOrColour)) {
         return;
     }
     // Whatever else is done to a surface is done by the device.

@@ -76,9 +76,9 @@ private:
     bool Submit(const SurfaceOperation& op);
     void Execute(const SurfaceOperation& op);
     void ExecuteFillRect(const SurfaceOperation& op);
-    // A whole fill of a surface that GDI wrote last, made in the memory GDI draws in; false
-    // (nothing done) when that does not apply.
-    bool FillInGdiMemory(D3D11Surface& s, uint32_t colour);
+    // A whole fill of a surface that GDI wrote last, put off for the surface's next DC (see
+    // D3D11Surface::pendingFill); false (nothing done) when that does not apply.
+    bool PutOffFill(D3D11Surface& s, uint32_t colour);
     void ExecuteCopy(D3D11Surface* t, Rect target, D3D11Surface* s, Rect source, uint32_t flags,
                      bool scaled);
     void CopyRegion(D3D11Surface* t, uint32_t x, uint32_t y, D3D11Surface* s, Rect source);

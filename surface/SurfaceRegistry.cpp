@@ -185,6 +185,14 @@ HDC SurfaceRegistry::OpenDC(D3D11Surface* s)
     IDXGISurface1* gdi = s == nullptr ? services.Layer().gdiSurface : s->gdiSurface.Get();
     HDC dc = nullptr;
     if (gdi == nullptr || FAILED(gdi->GetDC(FALSE, &dc)) || dc == nullptr) return nullptr;
+    // A fill put off goes into GDI's memory before GDI draws; where that memory is not the
+    // texture's rows, the device makes the fill and the DC is taken again.
+    if (s != nullptr && !s->WritePendingFill(dc)) {
+        gdi->ReleaseDC(nullptr);
+        s->MakePendingFill();
+        dc = nullptr;
+        if (FAILED(gdi->GetDC(FALSE, &dc)) || dc == nullptr) return nullptr;
+    }
     openDCs.push_back(DCKey(s));
     // GDI may draw anywhere on the layer.
     constexpr float kEverywhere = std::numeric_limits<float>::infinity();

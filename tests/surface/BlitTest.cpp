@@ -85,52 +85,83 @@ TEST_F(SurfaceOps, FillRectReachesTheEdgesForZeroAndWrappingSizes)
         }
 }
 
-// A surface that GDI wrote last is filled in GDI's memory (so that the next GetDC reads nothing
-// back from the device): the device then sees what its own fill would have written, and GDI
-// draws over the fill.
+// A whole fill of a surface that GDI wrote last waits for the surface's next DC, which gets
+// it in GDI's memory (so that the host's fill-then-draw takes one GetDC and reads nothing back
+// from the device); whatever reaches the texture first makes it on the device instead. Either
+// way everyone sees what the device's own fill writes, and GDI draws over the fill.
 TEST_F(SurfaceOps, WholeFillAfterGdiMatchesTheDeviceFill)
 {
     constexpr uint32_t w = 37, h = 23;  // rows of an odd length
     const uint32_t colours[] = {0x00000000u, 0xFF102030u, 0x00FFFFFFu, 0x7F80FF01u};
+    HBRUSH red = CreateSolidBrush(RGB(0xFF, 0, 0));
+    const auto drawRed = [&](D3D11Surface* s, RECT box) {
+        HDC dc = manager->AcquireDC(s);
+        ASSERT_NE(dc, nullptr);
+        FillRect(dc, &box, red);
+        manager->ReleaseSurfaceDC(s);
+    };
     for (uint32_t colour : colours) {
         SCOPED_TRACE(testing::Message() << std::hex << colour);
+        const uint32_t c = Filled(colour);
         D3D11Surface* s = Make(w, h, kBlue);
         ASSERT_NE(s, nullptr);
         EXPECT_FALSE(s->GdiWroteLast());
-        HDC dc = manager->AcquireDC(s);
-        ASSERT_NE(dc, nullptr);
-        const RECT corner = {0, 0, 5, 5};
-        HBRUSH red = CreateSolidBrush(RGB(0xFF, 0, 0));
-        FillRect(dc, &corner, red);
-        manager->ReleaseSurfaceDC(s);
+        EXPECT_FALSE(s->FillPending()) << "a fill of a surface the device wrote waited";
+        drawRed(s, {0, 0, 5, 5});
         ASSERT_TRUE(s->GdiWroteLast());
 
+        // The next use is a DC: the fill is in it, made in GDI's memory.
         ASSERT_TRUE(manager->Operations().FillSurface(s, colour));
-        EXPECT_TRUE(s->GdiWroteLast()) << "the fill was made on the device";
-        EXPECT_EQ(Pixels(s), std::vector<uint32_t>(size_t(w) * h, Filled(colour)));
-
-        dc = manager->AcquireDC(s);
+        EXPECT_TRUE(s->FillPending()) << "the fill was made on the device";
+        HDC dc = manager->AcquireDC(s);
         ASSERT_NE(dc, nullptr);
-        const uint32_t c = Filled(colour);
+        EXPECT_FALSE(s->FillPending());
+        EXPECT_TRUE(s->GdiWroteLast()) << "the DC's fill was made on the device";
+        EXPECT_EQ(GetPixel(dc, 0, 0), RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
         EXPECT_EQ(GetPixel(dc, int(w) - 1, int(h) - 1),
                   RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
         const RECT mark = {30, 20, 32, 22};
         FillRect(dc, &mark, red);
         manager->ReleaseSurfaceDC(s);
-        DeleteObject(red);
-        const std::vector<uint32_t> px = Pixels(s);
+        std::vector<uint32_t> px = Pixels(s);
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x) {
                 const bool marked = x >= 30 && x < 32 && y >= 20 && y < 22;
                 ASSERT_EQ(px[y * w + x] & 0x00FFFFFFu, marked ? 0x00FF0000u : c) << x << ", " << y;
             }
 
-        // Drawn on by the device since: filled there again.
+        // The next use is the device's: a read-back, a copy from the surface, a copy onto it.
+        ASSERT_TRUE(manager->Operations().FillSurface(s, colour));
+        ASSERT_TRUE(s->FillPending());
+        EXPECT_EQ(Pixels(s), std::vector<uint32_t>(size_t(w) * h, c));
+        EXPECT_FALSE(s->FillPending());
+
+        drawRed(s, {0, 0, 5, 5});
+        ASSERT_TRUE(manager->Operations().FillSurface(s, colour));
+        ASSERT_TRUE(s->FillPending());
+        D3D11Surface* copy = Make(w, h, kGreen);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_TRUE(manager->Operations().Blit(copy, 0, 0, s, 0));
+        EXPECT_EQ(Pixels(copy), std::vector<uint32_t>(size_t(w) * h, c));
+
+        drawRed(s, {0, 0, 5, 5});
+        ASSERT_TRUE(manager->Operations().FillSurface(s, colour));
+        ASSERT_TRUE(s->FillPending());
         ASSERT_TRUE(manager->Operations().FillRect(s, 0, 0, 4, 4, kGreen));
         EXPECT_FALSE(s->GdiWroteLast());
+        px = Pixels(s);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                ASSERT_EQ(px[y * w + x], x < 4 && y < 4 ? Filled(kGreen) : c) << x << ", " << y;
+
+        // Drawn on by the device since: the next fill is made there at once.
         ASSERT_TRUE(manager->Operations().FillSurface(s, colour));
-        EXPECT_EQ(Pixels(s), std::vector<uint32_t>(size_t(w) * h, Filled(colour)));
+        EXPECT_FALSE(s->FillPending());
+        EXPECT_EQ(Pixels(s), std::vector<uint32_t>(size_t(w) * h, c));
+        EXPECT_TRUE(manager->Registry().ReleaseSurface(copy));
+        EXPECT_TRUE(manager->Registry().ReleaseSurface(s));
     }
+    DeleteObject(red);
 }
 
 TEST_F(SurfaceOps, FillsRefuseWhatTheyCannotDo)
