@@ -75,8 +75,9 @@ private:
     bool hasView = false;
     bool hasTarget = false;
     // GDI wrote the contents last: a DC was given back and no Direct3D write followed that the
-    // client knows of. A whole fill is then made in GDI's memory, which spares the next GetDC
-    // a read-back of the texture. A wrong true only costs time: GetDC always sees the contents.
+    // client knows of. A whole fill then waits for GDI's memory (pendingFill), which spares the
+    // next GetDC a read-back of the texture. A wrong true only costs time: GetDC always sees
+    // the contents.
     bool gdiWroteLast = false;
     // A whole fill of a surface that GDI wrote last, put off: the host's colour. The surface's
     // next DC gets it written into GDI's memory before GDI draws (WritePendingFill), so that
