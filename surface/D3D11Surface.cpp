@@ -81,12 +81,18 @@ bool D3D11Surface::WritePendingFill(HDC dc)
 void D3D11Surface::MakePendingFill()
 {
     if (!pendingFill) return;
-    const ColourFloats c = FillColour(*pendingFill);
+    const uint32_t colour = *pendingFill;
     pendingFill.reset();
-    ID3D11RenderTargetView* view = GetTargetView();
+    FillOnDevice(colour);
+}
+
+void D3D11Surface::FillOnDevice(uint32_t colour)
+{
+    ID3D11RenderTargetView* view = GetTargetView();  // makes a pending fill first
     if (view == nullptr || device == nullptr) return;
     ComPtr<ID3D11DeviceContext> context;
     device->GetImmediateContext(&context);
+    const ColourFloats c = FillColour(colour);
     const float rgba[4] = {c.r, c.g, c.b, c.a};
     context->ClearRenderTargetView(view, rgba);
 }

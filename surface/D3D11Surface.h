@@ -62,6 +62,8 @@ private:
     bool WritePendingFill(HDC dc);
     // Makes the pending fill on the device.
     void MakePendingFill();
+    // The whole texture cleared to the host's fill colour by the device (alpha 0).
+    void FillOnDevice(uint32_t colour);
 
     ID3D11Device* device;  // borrowed
     ComPtr<IDXGISurface1> gdiSurface;  // GDI-capable surfaces only

@@ -8,7 +8,6 @@
 
 #include "surface/GdiBitmap.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -435,14 +434,9 @@ void SurfaceOperations::Execute(const SurfaceOperation& op)
             context->CopyResource(t.texture, s.texture);
         break;
     }
-    case SurfaceOperationKind::FillWhole: {
-        ID3D11RenderTargetView* view = op.target ? op.target->GetTargetView() : nullptr;
-        if (view == nullptr) break;
-        const ColourFloats c = FillColour(op.flagsOrColour);
-        const float rgba[4] = {c.r, c.g, c.b, c.a};
-        context->ClearRenderTargetView(view, rgba);
+    case SurfaceOperationKind::FillWhole:
+        if (op.target != nullptr) op.target->FillOnDevice(op.flagsOrColour);
         break;
-    }
     case SurfaceOperationKind::FillRect:
         ExecuteFillRect(op);
         break;
