@@ -29,6 +29,31 @@ BOOL SystemGetTextMetrics(HDC dc, TEXTMETRICA* metrics) { return GetTextMetricsA
 // Creation helpers
 // ---------------------------------------------------------------------------------------------
 
+// The glyphs' ink, read from the memory of the DC GDI drew the atlas in; false when that
+// memory is not the atlas's 32-bit rows.
+bool ReadInk(HDC dc, int atlasHeight, const GlyphCell* cells, GlyphInk* ink)
+{
+    DIBSECTION dib = {};
+    const HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+    if (bitmap == nullptr || GetObjectA(bitmap, sizeof(dib), &dib) != int(sizeof(dib)) ||
+        dib.dsBm.bmBits == nullptr || dib.dsBm.bmBitsPixel != 32 ||
+        dib.dsBm.bmWidth != kAtlasWidth || dib.dsBm.bmHeight != atlasHeight) {
+        return false;
+    }
+    // Which way up the rows lie is GDI's to say (the header's sign does not say it for the
+    // DC of a texture): the atlas's first texel, outside every cell, is lit for a moment to
+    // see at which end of the memory it lands.
+    const auto* rows = static_cast<const unsigned char*>(dib.dsBm.bmBits);
+    const size_t lastRow = size_t(atlasHeight - 1) * size_t(dib.dsBm.bmWidthBytes);
+    SetPixelV(dc, 0, 0, RGB(255, 255, 255));
+    GdiFlush();
+    const bool top = rows[0] != 0, bottom = rows[lastRow] != 0;
+    SetPixelV(dc, 0, 0, RGB(0, 0, 0));
+    GdiFlush();
+    if (top == bottom) return false;
+    return MeasureInk(cells, rows, dib.dsBm.bmWidthBytes, atlasHeight, top, ink);
+}
+
 HRESULT CreateAtlasTexture(ID3D11Device* device, int height, ComPtr<ID3D11Texture2D>& texture)
 {
     // The atlas starts black: glyph coverage is read from the colour channels.
@@ -84,6 +109,7 @@ bool D3D11Text::Init(HFONT font, int count, const GdiCalls& gdi)
     atlasView.Reset();
     atlas.Reset();
     atlasHeight = 0;
+    inkKnown = false;
     if (!font) {
         if (host) host->WriteLog("D3D11Text::Init() NULL hFont");
         return false;
@@ -173,6 +199,7 @@ bool D3D11Text::TryHeight(HFONT font, int height, bool first, const GdiCalls& gd
         TextOutA(dc, origins[code].x, origins[code].baseline, &c, 1);
     }
     GdiFlush();
+    inkKnown = ReadInk(dc, height, cells, ink);
     giveBack();
 
     D3D11_SHADER_RESOURCE_VIEW_DESC desc = {};
@@ -270,17 +297,17 @@ void D3D11Text::FlushQueued()
             ID3D11RenderTargetView* target = e.queuedTarget;
             context->OMSetRenderTargets(1, &target, nullptr);
         }
-        D3D11_MAPPED_SUBRESOURCE mapped = {};
-        if (SUCCEEDED(context->Map(e.vertices.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) {
-            std::memcpy(mapped.pData, e.queued.data(), vertices * sizeof(TextVertex));
-            context->Unmap(e.vertices.Get(), 0);
+        const int first = e.WriteVertices(context, e.queued.data(), vertices);
+        if (first >= 0) {
             owner->BindText(context, *shared, e.queuedTransform);
-            e.glyphColour.Set(context, e.queuedColour, 4);
-            ID3D11Buffer* glyphBuffer = e.glyphColour.buffer.Get();
-            context->PSSetConstantBuffers(1, 1, &glyphBuffer);
-            context->PSSetShader(e.fontShader.Get(), nullptr, 0);
-            context->DrawIndexed(static_cast<UINT>(vertices / 4 * 6), 0, 0);
-            ++draws;
+            ID3D11Buffer* glyphBuffer =
+                e.colours.Get(owner->host->Device(), e.queuedColour, sizeof(e.queuedColour));
+            if (glyphBuffer) {
+                context->PSSetConstantBuffers(1, 1, &glyphBuffer);
+                context->PSSetShader(e.fontShader.Get(), nullptr, 0);
+                context->DrawIndexed(static_cast<UINT>(vertices / 4 * 6), 0, first);
+                ++draws;
+            }
         }
     }
     e.queued.clear();
@@ -311,11 +338,14 @@ float D3D11Text::Place(const PadColour& colour, float x, float y, const char* te
     placement.horizontal = horizontal;
     placement.vertical = vertical;
     placement.spacing = spacing;
-    TextRun run = LayoutText(cells, metrics, atlasHeight, text, count, x, y, placement);
-    if (run.quads == 0) return run.xEnd - x;
+    // A rotated run keeps its whole quads: its pixel centres do not lie where the ink's edges
+    // would cut.
+    const bool rotated = std::fabs(rotation) > 0.001f;
+    const GlyphInk* cut = inkKnown && !rotated ? ink : nullptr;
+    TextRun run = LayoutText(cells, metrics, atlasHeight, text, count, x, y, placement, cut);
+    if (run.quads == 0 && !background) return run.xEnd - x;
 
     D3DXMATRIX transform = projection;
-    const bool rotated = std::fabs(rotation) > 0.001f;
     if (rotated) {
         const D3DXVECTOR2 centre((run.x0 + run.xEnd + 1) * 0.5f, run.y + 1);
         const float radians = -rotation * static_cast<float>(std::numbers::pi) / 180.0f;
@@ -375,27 +405,26 @@ float D3D11Text::Place(const PadColour& colour, float x, float y, const char* te
     TextVertex box[4];
     BackgroundQuad(run, box);
     if (background) run.vertices.insert(run.vertices.end(), box, box + 4);
-    D3D11_MAPPED_SUBRESOURCE mapped = {};
-    if (FAILED(context->Map(e.vertices.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) return 0;
-    std::memcpy(mapped.pData, run.vertices.data(), run.vertices.size() * sizeof(TextVertex));
-    context->Unmap(e.vertices.Get(), 0);
+    const int first = e.WriteVertices(context, run.vertices.data(), run.vertices.size());
+    if (first < 0) return 0;
     BindText(context, *shared, transformValues);
 
     if (background) {
         const float fill[4] = {background->r, background->g, background->b, background->a};
-        e.boxColour.Set(context, fill, 4);
-        ID3D11Buffer* boxBuffer = e.boxColour.buffer.Get();
-        context->PSSetConstantBuffers(1, 1, &boxBuffer);
-        context->PSSetShader(e.fillShader.Get(), nullptr, 0);
-        context->DrawIndexed(6, static_cast<UINT>(6 * run.quads), 0);
-        ++draws;
+        if (ID3D11Buffer* boxBuffer = e.colours.Get(host->Device(), fill, sizeof(fill))) {
+            context->PSSetConstantBuffers(1, 1, &boxBuffer);
+            context->PSSetShader(e.fillShader.Get(), nullptr, 0);
+            context->DrawIndexed(6, static_cast<UINT>(6 * run.quads), first);
+            ++draws;
+        }
     }
 
-    e.glyphColour.Set(context, glyph, 4);
-    ID3D11Buffer* glyphBuffer = e.glyphColour.buffer.Get();
+    if (run.quads == 0) return run.xEnd - x;  // a box of blanks
+    ID3D11Buffer* glyphBuffer = e.colours.Get(host->Device(), glyph, sizeof(glyph));
+    if (!glyphBuffer) return 0;
     context->PSSetConstantBuffers(1, 1, &glyphBuffer);
     context->PSSetShader(e.fontShader.Get(), nullptr, 0);
-    context->DrawIndexed(static_cast<UINT>(6 * run.quads), 0, 0);
+    context->DrawIndexed(static_cast<UINT>(6 * run.quads), 0, first);
     ++draws;
     return run.xEnd - x;
 }

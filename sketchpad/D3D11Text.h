@@ -1,6 +1,7 @@
 // D3D11Text.h: single-line ANSI text on the GPU from a glyph atlas. Init renders codes 0 to
 // 254 of a GDI font once into a B8G8R8A8 texture with GDI (white on black) and records each
-// glyph's cell; Print then draws one textured quad per character with D3D11Text.fx. Every
+// glyph's cell and the part of it the glyph inked; Print then draws one textured quad per
+// character with D3D11Text.fx, cut to the glyph's ink when the text is not rotated. Every
 // distinct sketchpad font has one, shared through the font cache.
 //
 // Host thread only. The effect and its buffers are shared by all renderers (the render
@@ -114,6 +115,8 @@ private:
     static uint32_t draws;
     Services* host;  // borrowed
     GlyphCell cells[kGlyphCount] = {};
+    GlyphInk ink[kGlyphCount] = {};  // read from the drawn atlas, when inkKnown
+    bool inkKnown = false;
     ABC abc[223] = {};  // codes 33 .. 255, kept from the font
     TEXTMETRICA textMetrics = {};
     GlyphMetrics metrics;

@@ -91,7 +91,7 @@ void ReleasePadEffect(PadEffect& e)
     e.largeRing.clear();
     e.shapeConstants.Reset();
     e.shapeValid = false;
-    e.colours.clear();
+    e.colours.Clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -114,18 +114,7 @@ ID3D11Buffer* PadColourBuffer(ID3D11Device* device, PadEffect& e, const PadColou
     values.colour[2] = colour.b;
     values.colour[3] = colour.a;
     values.dash = dash ? 1 : 0;
-    for (const PadEffect::HeldColour& held : e.colours) {
-        if (std::memcmp(&held.values, &values, sizeof(values)) == 0) return held.buffer.Get();
-    }
-    // A host that draws ever new colours (a fade) would grow the list without end: past this
-    // many it starts again (the buffers a queued draw still uses stay alive until it is done).
-    constexpr size_t kMostColours = 256;
-    if (e.colours.size() >= kMostColours) e.colours.clear();
-    PadEffect::HeldColour made;
-    made.values = values;
-    if (FAILED(CreateConstantBuffer(device, sizeof(values), made.buffer, &values))) return nullptr;
-    e.colours.push_back(made);
-    return e.colours.back().buffer.Get();
+    return e.colours.Get(device, &values, sizeof(values));
 }
 
 void SetPadShape(ID3D11DeviceContext* context, PadEffect& e, const PadShapeConstants& values)

@@ -6,6 +6,7 @@
 
 #include "sketchpad/PadColour.h"
 #include "sketchpad/PadGeometry.h"
+#include "client/ConstantBlocks.h"
 #include "client/Services.h"
 
 #include <d3d11.h>
@@ -52,13 +53,9 @@ struct PadEffect {
     bool shapeValid = false;
 
     // Pixel constant buffers of the colours and dash flags drawn with, one each, made when a
-    // value is first drawn and never written again: the colours of a page repeat from frame
-    // to frame, so the draws of a frame only bind buffers.
-    struct HeldColour {
-        PadColourConstants values;
-        ComPtr<ID3D11Buffer> buffer;
-    };
-    std::vector<HeldColour> colours;
+    // value is first drawn and never written again (ConstantBlocks says why): the colours of a
+    // page repeat from frame to frame, so the draws of a frame only bind buffers.
+    ConstantBlocks colours;
 
     // The unit rings of ellipses (EllipseRing), placed in each shape's rectangle on the CPU.
     std::vector<PadVertex> smallRing;  // 17 vertices

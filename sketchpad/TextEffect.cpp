@@ -40,8 +40,25 @@ HRESULT CreateTextEffect(Services& services, TextEffect& e)
                                static_cast<UINT>(kTextIndexCount * sizeof(uint16_t)),
                                indices.data(), e.indices));
     keep(CreateDynamicConstantBuffer(device, 64, e.transform.buffer));
-    keep(CreateDynamicConstantBuffer(device, 16, e.glyphColour.buffer));
-    keep(CreateDynamicConstantBuffer(device, 16, e.boxColour.buffer));
     return first;
 }
 
+
+int TextEffect::WriteVertices(ID3D11DeviceContext* context, const TextVertex* data, size_t count)
+{
+    constexpr size_t kCapacity = size_t(kTextQuads) * 4;
+    if (!context || !vertices || count == 0 || count > kCapacity) return -1;
+    // Written on behind the draws already made, or the whole buffer anew when it is full.
+    const bool fits = nextVertex + count <= kCapacity;
+    const UINT first = fits ? nextVertex : 0;
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    const D3D11_MAP mode = fits ? D3D11_MAP_WRITE_NO_OVERWRITE : D3D11_MAP_WRITE_DISCARD;
+    if (FAILED(context->Map(vertices.Get(), 0, mode, 0, &mapped))) {
+        nextVertex = UINT(kCapacity);  // the next write starts afresh
+        return -1;
+    }
+    std::memcpy(static_cast<TextVertex*>(mapped.pData) + first, data, count * sizeof(TextVertex));
+    context->Unmap(vertices.Get(), 0);
+    nextVertex = first + UINT(count);
+    return int(first);
+}

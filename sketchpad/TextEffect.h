@@ -4,6 +4,7 @@
 // (VisualClasses).
 #pragma once
 
+#include "client/ConstantBlocks.h"
 #include "client/D3D11Helpers.h"
 #include "client/Services.h"
 #include "sketchpad/TextLayout.h"
@@ -26,8 +27,8 @@ constexpr UINT kTextVertexBytes = kTextQuads * 4 * sizeof(TextVertex);  // 26214
 constexpr UINT kTextIndexCount = kTextIndexQuads * 6 + 12;              // 24588
 
 // A dynamic constant buffer of the text effect with the values it holds. The renderers have
-// their own (of the client's matrix and colour layouts) rather than the client's shared ones,
-// so that an upload of the values a buffer already holds can be skipped.
+// their own (of the client's matrix layout) rather than the client's shared one, so that an
+// upload of the values the buffer already holds can be skipped.
 struct HeldConstants {
     ComPtr<ID3D11Buffer> buffer;
     float held[16] = {};
@@ -49,9 +50,14 @@ struct TextEffect {
     ComPtr<ID3D11PixelShader> fontShader;
     ComPtr<ID3D11Buffer> vertices;
     ComPtr<ID3D11Buffer> indices;
+    // Where the next draw's vertices go in vertices: the buffer is written on from the last
+    // draw's end (its older vertices stay for the draws that read them) and discarded only
+    // when the next ones do not fit.
+    UINT nextVertex = kTextQuads * 4;
     HeldConstants transform;    // VS b0, 64 bytes
-    HeldConstants glyphColour;  // PS b1, 16 bytes
-    HeldConstants boxColour;    // PS b1, 16 bytes
+    // PS b1, 16 bytes: the glyph colour with the text alpha, or the box colour; one buffer
+    // per value (ConstantBlocks says why).
+    ConstantBlocks colours;
 
     // Lines queued by the sketchpads (D3D11Text::Queue) and not drawn yet: glyph quads of one
     // renderer's atlas in one colour and transform, for one target.
@@ -63,10 +69,14 @@ struct TextEffect {
     // The target pixels the queued glyphs can touch: their quads' box and a pixel around it.
     float queuedBox[4] = {};  // x0, y0, x1, y1
 
+    // Writes count vertices (at most kTextQuads * 4) where the draw can read them; the first
+    // vertex's number in vertices, or -1 when the buffer could not be written.
+    int WriteVertices(ID3D11DeviceContext* context, const TextVertex* data, size_t count);
+
     bool Complete() const
     {
         return layout && vertexShader && fillShader && fontShader && vertices && indices &&
-               transform.buffer && glyphColour.buffer && boxColour.buffer;
+               transform.buffer;
     }
 };
 

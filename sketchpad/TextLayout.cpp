@@ -1,6 +1,7 @@
 // TextLayout.cpp: atlas rows and text quads.
 #include "sketchpad/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -51,6 +52,38 @@ int AtlasHeightFor(const int* widths, const GlyphMetrics& m)
     return 0;
 }
 
+bool MeasureInk(const GlyphCell* cells, const unsigned char* rows, int pitch, int atlasHeight,
+                bool topDown, GlyphInk* ink)
+{
+    if (!cells || !rows || !ink || atlasHeight <= 0 || pitch < kAtlasWidth * 4) return false;
+    for (int code = 0; code < kGlyphCount; ++code) {
+        const GlyphCell& g = cells[code];
+        if (g.left < 0 || g.top < 0 || g.right > kAtlasWidth || g.bottom > atlasHeight)
+            return false;
+    }
+    for (int code = 0; code < kGlyphCount; ++code) {
+        const GlyphCell& g = cells[code];
+        const int left = static_cast<int>(g.left), top = static_cast<int>(g.top);
+        const int width = static_cast<int>(g.right) - left;
+        const int height = static_cast<int>(g.bottom) - top;
+        GlyphInk found{width, height, 0, 0};
+        for (int y = 0; y < height; ++y) {
+            const int row = topDown ? top + y : atlasHeight - 1 - (top + y);
+            const unsigned char* texel = rows + static_cast<size_t>(row) * static_cast<size_t>(pitch) +
+                                         static_cast<size_t>(left) * 4;
+            for (int x = 0; x < width; ++x, texel += 4) {
+                if ((texel[0] | texel[1] | texel[2]) == 0) continue;
+                found.x0 = std::min(found.x0, x);
+                found.y0 = std::min(found.y0, y);
+                found.x1 = std::max(found.x1, x + 1);
+                found.y1 = std::max(found.y1, y + 1);
+            }
+        }
+        ink[code] = found.Empty() ? GlyphInk{} : found;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Text
 // ---------------------------------------------------------------------------------------------
@@ -87,7 +120,8 @@ uint32_t CharacterSizeWord(const GlyphMetrics& m)
 }
 
 TextRun LayoutText(const GlyphCell* cells, const GlyphMetrics& m, int atlasHeight,
-                   const char* text, int count, float x, float y, const TextPlacement& placement)
+                   const char* text, int count, float x, float y, const TextPlacement& placement,
+                   const GlyphInk* ink)
 {
     TextRun run;
     run.cellHeight = static_cast<float>(GlyphCellHeight(m));
@@ -110,15 +144,32 @@ TextRun LayoutText(const GlyphCell* cells, const GlyphMetrics& m, int atlasHeigh
         const unsigned char code = static_cast<unsigned char>(text[i]);
         if (code >= kGlyphCount) continue;
         const GlyphCell& g = cells[code];
-        const float x1 = x + g.quadWidth;
-        const float y1 = y + g.quadHeight;
-        const float u0 = g.left * invWidth, u1 = g.right * invWidth;
-        const float v0 = g.top * invHeight, v1 = g.bottom * invHeight;
-        run.vertices.push_back({x, y, u0, v0});
-        run.vertices.push_back({x1, y, u1, v0});
-        run.vertices.push_back({x1, y1, u1, v1});
-        run.vertices.push_back({x, y1, u0, v1});
-        ++run.quads;
+        // The quad's corners within the cell, and the texels they take.
+        float left = 0, top = 0, right = g.quadWidth, bottom = g.quadHeight;
+        float uLeft = g.left, uRight = g.right, vTop = g.top, vBottom = g.bottom;
+        const bool drawn = !ink || !ink[code].Empty();
+        if (ink && drawn) {
+            const GlyphInk& part = ink[code];
+            left = static_cast<float>(part.x0);
+            top = static_cast<float>(part.y0);
+            right = static_cast<float>(part.x1);
+            bottom = static_cast<float>(part.y1);
+            uLeft = g.left + left;
+            uRight = g.left + right;
+            vTop = g.top + top;
+            vBottom = g.top + bottom;
+        }
+        if (drawn) {
+            const float x0 = x + left, x1 = x + right;
+            const float y0 = y + top, y1 = y + bottom;
+            const float u0 = uLeft * invWidth, u1 = uRight * invWidth;
+            const float v0 = vTop * invHeight, v1 = vBottom * invHeight;
+            run.vertices.push_back({x0, y0, u0, v0});
+            run.vertices.push_back({x1, y0, u1, v0});
+            run.vertices.push_back({x1, y1, u1, v1});
+            run.vertices.push_back({x0, y1, u0, v1});
+            ++run.quads;
+        }
         x += g.advance + placement.spacing;
     }
     run.xEnd = x;

@@ -32,6 +32,13 @@ struct GlyphCell {
     float unused = 0;
 };
 
+// The part of a cell that holds the glyph's ink: texels x0 .. x1 - 1, y0 .. y1 - 1 from the
+// cell's top-left corner. Nothing (x1 <= x0) for a glyph without ink, a space among them.
+struct GlyphInk {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
 // Where the glyph of a code is drawn: the left end of its baseline.
 struct GlyphOrigin {
     int x = 0, baseline = 0;
@@ -47,6 +54,13 @@ bool PlaceGlyphs(const int* widths, const GlyphMetrics& m, int atlasHeight, Glyp
 
 // The first of the heights 128, 256, 512, 1024 that holds every glyph; 0 when none does.
 int AtlasHeightFor(const int* widths, const GlyphMetrics& m);
+
+// Finds each cell's ink in the drawn atlas: rows of kAtlasWidth B8G8R8A8 texels, pitch bytes
+// apart, the first row the top one when topDown. A texel is ink when any of its colour bytes is
+// nonzero. False (ink untouched) when the rows are too short for kAtlasWidth x atlasHeight or a
+// cell lies outside them.
+bool MeasureInk(const GlyphCell* cells, const unsigned char* rows, int pitch, int atlasHeight,
+                bool topDown, GlyphInk* ink);
 
 // ---------------------------------------------------------------------------------------------
 // Text
@@ -83,9 +97,13 @@ struct TextRun {
 };
 
 // Lays out count characters at (x, y) in target pixels: alignment, then the start snapped to
-// ceil - 0.5, then one quad per character with atlas coordinates 0 .. 1.
+// ceil - 0.5, then one quad per character with atlas coordinates 0 .. 1. With the cells' ink
+// (kGlyphCount entries) a quad covers only its glyph's ink, whole texels of the cell, and a
+// glyph without ink has none: the pixels left out are those whose texel is black, which text
+// leaves as they are, so an unrotated run draws the same pixels with fewer and smaller quads.
 TextRun LayoutText(const GlyphCell* cells, const GlyphMetrics& m, int atlasHeight,
-                   const char* text, int count, float x, float y, const TextPlacement& placement);
+                   const char* text, int count, float x, float y, const TextPlacement& placement,
+                   const GlyphInk* ink = nullptr);
 
 // Moves the atlas coordinates of an unrotated run by half a texel right and down. Its quads'
 // edges lie on pixel centres, so without it every pixel centre on an edge samples a texel's

@@ -47,8 +47,7 @@ HRESULT BlitPipeline::Create(Services& services)
     const std::array<float, 16> matrix = BlitMatrix();
     hr = CreateConstantBuffer(device, 64, matrixBuffer, matrix.data());
     if (FAILED(hr)) return hr;
-    hr = CreateDynamicConstantBuffer(device, sizeof(PixelBlock), pixelBuffer);
-    if (FAILED(hr)) return hr;
+    blocksDevice = device;
     ready = true;
     return S_OK;
 }
@@ -56,8 +55,8 @@ HRESULT BlitPipeline::Create(Services& services)
 void BlitPipeline::Release()
 {
     ready = false;
-    pixelBuffer.Reset();
-    pixelValid = false;
+    pixelBlocks.Clear();
+    blocksDevice = nullptr;
     matrixBuffer.Reset();
     indexBuffer.Reset();
     vertexBuffer.Reset();
@@ -113,14 +112,11 @@ bool BlitPipeline::Draw(ID3D11DeviceContext* context, const SharedStates& shared
     std::memcpy(mapped.pData, vertices, sizeof(vertices));
     context->Unmap(vertexBuffer.Get(), 0);
 
-    // The matrix buffer holds the blit matrix from its creation on. The pixel block is written
-    // only when it changes: most blits of a frame share key and mode.
+    // The matrix buffer holds the blit matrix from its creation on; the pixel block is the
+    // buffer of its value (most blits of a frame share key and mode).
     const PixelBlock block = {{key.r, key.g, key.b}, mode};
-    if (!pixelValid || std::memcmp(pixelHeld, &block, sizeof(block)) != 0) {
-        if (FAILED(WriteConstants(context, pixelBuffer.Get(), &block, sizeof(block)))) return false;
-        std::memcpy(pixelHeld, &block, sizeof(block));
-        pixelValid = true;
-    }
+    ID3D11Buffer* psBuffer = pixelBlocks.Get(blocksDevice, &block, sizeof(block));
+    if (psBuffer == nullptr) return false;
 
     const UINT stride = sizeof(BlitVertex), offset = 0;
     ID3D11Buffer* vb = vertexBuffer.Get();
@@ -132,7 +128,6 @@ bool BlitPipeline::Draw(ID3D11DeviceContext* context, const SharedStates& shared
     context->VSSetConstantBuffers(0, 1, &vsBuffer);
     context->VSSetShader(vertexShader.Get(), nullptr, 0);
     context->GSSetShader(nullptr, nullptr, 0);
-    ID3D11Buffer* psBuffer = pixelBuffer.Get();
     context->PSSetConstantBuffers(1, 1, &psBuffer);
     context->PSSetShader(pixelShader.Get(), nullptr, 0);
     context->PSSetSamplers(0, 1, &sampler);

@@ -3,6 +3,7 @@
 // conversion draw of a file texture into a GDI-capable surface. Owned by the TextureManager.
 #pragma once
 
+#include "client/ConstantBlocks.h"
 #include "client/Services.h"
 #include "client/SharedStates.h"
 #include "surface/SurfaceRules.h"
@@ -63,8 +64,8 @@ private:
     ComPtr<ID3D11Buffer> vertexBuffer;    // 4 x 16 bytes, dynamic
     ComPtr<ID3D11Buffer> indexBuffer;     // 0, 1, 2, 0, 2, 3
     ComPtr<ID3D11Buffer> matrixBuffer;    // VS b0, 64 bytes: the blit matrix, made with it
-    ComPtr<ID3D11Buffer> pixelBuffer;     // PS b1, 16 bytes: key R, G, B, mode; dynamic
-    float pixelHeld[4] = {};              // what pixelBuffer holds, when pixelValid
-    bool pixelValid = false;
+    // PS b1, 16 bytes: key R, G, B, mode; one buffer per value (ConstantBlocks says why)
+    ConstantBlocks pixelBlocks;
+    ID3D11Device* blocksDevice = nullptr;  // borrowed: the device the pipeline was made on
     bool ready = false;
 };

@@ -227,8 +227,6 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
     WriteConstants(context, shared->matrixBuffer.Get(), matrix.data(), sizeof(matrix));
     ID3D11Buffer* vsBuffer = shared->matrixBuffer.Get();
     context->VSSetConstantBuffers(0, 1, &vsBuffer);
-    ID3D11Buffer* psBuffer = shared->colourBuffer.Get();
-    context->PSSetConstantBuffers(1, 1, &psBuffer);
 
     // The groups to draw, in order: their vertices and indices go into the dynamic buffers in
     // one upload each (groups past kMaxGroupVertices vertices or kMaxGroupIndices indices
@@ -240,8 +238,7 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
     };
     std::vector<Drawn> drawn;
     drawn.reserve(groupCount);
-    bool blockWritten = false;
-    PanelPixelBlock written = {};
+    ID3D11Buffer* boundBlock = nullptr;
     const auto drawBatch = [&](uint32_t vertices, uint32_t indices) {
         if (drawn.empty()) return;
         if (!Reserve(vertices, indices)) return;
@@ -271,12 +268,13 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
             context->PSSetShaderResources(0, 1, &view);
             // The block changes only between the background and the displays.
             const PanelPixelBlock block = {d.mfd ? 1 : 0, settings.mfdTransparency, {0, 0}};
-            if (!blockWritten || std::memcmp(&block, &written, sizeof(block)) != 0) {
-                WriteConstants(context, shared->colourBuffer.Get(), &block, sizeof(block));
-                written = block;
-                blockWritten = true;
+            ID3D11Buffer* blockBuffer = pixelBlocks.Get(services.Device(), &block, sizeof(block));
+            if (blockBuffer != nullptr && blockBuffer != boundBlock) {
+                context->PSSetConstantBuffers(1, 1, &blockBuffer);
+                boundBlock = blockBuffer;
             }
-            context->DrawIndexed(d.group->nIdx, firstIndex, INT(firstVertex));
+            if (blockBuffer != nullptr)
+                context->DrawIndexed(d.group->nIdx, firstIndex, INT(firstVertex));
             firstVertex += d.group->nVtx;
             firstIndex += d.group->nIdx;
         }
@@ -426,8 +424,8 @@ void PanelRenderer::DrawWindowQuad(ID3D11ShaderResourceView* view, ID3D11BlendSt
 
     BindWindowQuad(context, *shared, layer, overlayShader.Get(), view, blend);
     const PanelPixelBlock block = {0, 1.0f, {0, 0}};
-    WriteConstants(context, shared->colourBuffer.Get(), &block, sizeof(block));
-    ID3D11Buffer* psBuffer = shared->colourBuffer.Get();
+    ID3D11Buffer* psBuffer = pixelBlocks.Get(services.Device(), &block, sizeof(block));
+    if (psBuffer == nullptr) return;
     context->PSSetConstantBuffers(1, 1, &psBuffer);
     // The quad runs counter-clockwise on screen.
     context->RSSetState(shared->rasterSolidCullFront.Get());

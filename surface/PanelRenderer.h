@@ -7,6 +7,7 @@
 // SceneLock.
 #pragma once
 
+#include "client/ConstantBlocks.h"
 #include "client/Services.h"
 #include "surface/SurfaceRules.h"
 
@@ -98,6 +99,9 @@ private:
     // The overlay over the frame: colour + frame x (1 - coverage).
     ComPtr<ID3D11BlendState> premultipliedBlend;
     unsigned panelsDrawn = 0;  // since the last ComposePanels
+    // PS b1: the pixel blocks (background or display, transparency), one buffer per value
+    // (ConstantBlocks says why).
+    ConstantBlocks pixelBlocks;
 };
 
 // The panel renderer of the current render window, none between render windows.

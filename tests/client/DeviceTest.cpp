@@ -1,6 +1,7 @@
 // Graphics device: set-up with the host's video settings, anti-aliasing list, render targets
 // and shared states, on the device of this machine (Wine: feature level 11_0, 4 samples with
 // one quality level and no other multisampling).
+#include "client/ConstantBlocks.h"
 #include "client/DeviceNames.h"
 #include "client/GraphicsDevice.h"
 #include "client/SceneTargets.h"
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -281,6 +283,83 @@ TEST_F(Device, SharedStatesAsDescribed)
     }
     SharedStates none;
     EXPECT_EQ(CreateSharedStates(nullptr, 1, none), E_INVALIDARG);
+}
+
+namespace {
+
+// What a constant buffer of the cache holds, read back through a staging copy.
+std::vector<float> ReadConstants(ID3D11Device* device, ID3D11Buffer* buffer, size_t floats)
+{
+    D3D11_BUFFER_DESC desc = {};
+    buffer->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    ComPtr<ID3D11Buffer> staging;
+    ComPtr<ID3D11DeviceContext> context;
+    device->GetImmediateContext(&context);
+    if (FAILED(device->CreateBuffer(&desc, nullptr, &staging))) return {};
+    context->CopyResource(staging.Get(), buffer);
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    if (FAILED(context->Map(staging.Get(), 0, D3D11_MAP_READ, 0, &mapped))) return {};
+    const auto* values = static_cast<const float*>(mapped.pData);
+    std::vector<float> read(values, values + floats);
+    context->Unmap(staging.Get(), 0);
+    return read;
+}
+
+}  // namespace
+
+// One buffer per value, holding it, never written again; sizes that are no block's are refused,
+// and a cache that is full starts again without giving a wrong buffer.
+TEST_F(Device, ConstantBlocksHoldOneBufferPerValue)
+{
+    ID3D11Device* device = graphics.device.Get();
+    ConstantBlocks blocks;
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    const float wide[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ID3D11Buffer* first = blocks.Get(device, red, sizeof(red));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(blocks.Get(device, red, sizeof(red)), first);
+    ID3D11Buffer* other = blocks.Get(device, green, sizeof(green));
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, first);
+    // The same leading bytes in a longer block are another value.
+    ID3D11Buffer* longer = blocks.Get(device, wide, sizeof(wide));
+    ASSERT_NE(longer, nullptr);
+    EXPECT_NE(longer, blocks.Get(device, wide, 16));
+    EXPECT_EQ(blocks.Count(), 4u);
+
+    D3D11_BUFFER_DESC desc = {};
+    first->GetDesc(&desc);
+    EXPECT_EQ(desc.ByteWidth, 16u);
+    EXPECT_EQ(desc.BindFlags, UINT(D3D11_BIND_CONSTANT_BUFFER));
+    EXPECT_EQ(desc.Usage, D3D11_USAGE_DEFAULT);
+    EXPECT_EQ(desc.CPUAccessFlags, 0u);
+    EXPECT_EQ(ReadConstants(device, first, 4), std::vector<float>(red, red + 4));
+    EXPECT_EQ(ReadConstants(device, longer, 8), std::vector<float>(wide, wide + 8));
+
+    const float big[20] = {};
+    for (size_t size : {size_t(0), size_t(8), size_t(20), sizeof(big)})
+        EXPECT_EQ(blocks.Get(device, big, size), nullptr) << size;
+    EXPECT_EQ(blocks.Get(device, nullptr, 16), nullptr);
+    EXPECT_EQ(blocks.Get(nullptr, green, sizeof(green)), other) << "a value held needs no device";
+    const float blue[4] = {0, 0, 1, 1};
+    EXPECT_EQ(blocks.Get(nullptr, blue, sizeof(blue)), nullptr);
+
+    // A fade: more distinct values than the cache holds.
+    for (size_t i = 0; i < ConstantBlocks::kMostBlocks + 10; ++i) {
+        const float fade[4] = {float(i) / 1000.0f, 0, 0, 1};
+        ID3D11Buffer* buffer = blocks.Get(device, fade, sizeof(fade));
+        ASSERT_NE(buffer, nullptr) << i;
+        if (i % 97 == 0) EXPECT_EQ(ReadConstants(device, buffer, 4)[0], fade[0]) << i;
+    }
+    EXPECT_LE(blocks.Count(), ConstantBlocks::kMostBlocks);
+    ID3D11Buffer* again = blocks.Get(device, red, sizeof(red));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(ReadConstants(device, again, 4), std::vector<float>(red, red + 4));
+    blocks.Clear();
+    EXPECT_EQ(blocks.Count(), 0u);
 }
 
 TEST(ShaderProfiles, ByFeatureLevel)

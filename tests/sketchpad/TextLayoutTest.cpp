@@ -164,4 +164,62 @@ TEST(TextLayout, OneQuadPerGlyphInCornerOrder)
     EXPECT_FLOAT_EQ(box[2].y, 9.5f + 15 - 1);
 }
 
+// An atlas drawn as GDI draws it: B8G8R8A8 rows, top-down or bottom-up. 'A' has ink at two
+// texels of its cell and 'B' at its cell's last one; a lit texel in the gap beside 'A' belongs
+// to no cell, and the space has none.
+TEST(TextLayout, QuadsCoverOnlyTheInkAndBlanksHaveNone)
+{
+    const Font f(Widths(8));
+    constexpr int kHeight = 256, kPitch = kAtlasWidth * 4 + 12;
+    for (const bool topDown : {true, false}) {
+        std::vector<unsigned char> rows(size_t(kPitch) * kHeight, 0);
+        const auto light = [&](int x, int y, int channel) {
+            const int row = topDown ? y : kHeight - 1 - y;
+            rows[size_t(row) * kPitch + size_t(x) * 4 + size_t(channel)] = 0x40;
+        };
+        const GlyphCell& a = f.cells['A'];
+        const GlyphCell& b = f.cells['B'];
+        light(int(a.left) + 2, int(a.top) + 11, 1);
+        light(int(a.left) + 6, int(a.top) + 3, 0);
+        light(int(a.right), int(a.top) + 5, 2);  // in the gap after the cell
+        light(int(b.right) - 1, int(b.bottom) - 1, 2);
+
+        GlyphInk ink[kGlyphCount];
+        ASSERT_TRUE(MeasureInk(f.cells, rows.data(), kPitch, kHeight, topDown, ink));
+        const std::string name = topDown ? "top-down" : "bottom-up";
+        EXPECT_EQ(ink['A'].x0, 2) << name;
+        EXPECT_EQ(ink['A'].y0, 3) << name;
+        EXPECT_EQ(ink['A'].x1, 7) << name;
+        EXPECT_EQ(ink['A'].y1, 12) << name;
+        EXPECT_EQ(ink['B'].x0, 9) << name;
+        EXPECT_EQ(ink['B'].y1, 15) << name;
+        EXPECT_TRUE(ink[' '].Empty()) << name;
+        EXPECT_TRUE(ink['C'].Empty()) << name;
+
+        const TextRun run = LayoutText(f.cells, f.metrics, 256, "A B", 3, 10, 10, {}, ink);
+        ASSERT_EQ(run.quads, 2) << name;
+        const TextVertex* q = run.vertices.data();
+        EXPECT_FLOAT_EQ(q[0].x, 9.5f + 2);
+        EXPECT_FLOAT_EQ(q[0].y, 9.5f + 3);
+        EXPECT_FLOAT_EQ(q[2].x, 9.5f + 7);
+        EXPECT_FLOAT_EQ(q[2].y, 9.5f + 12);
+        EXPECT_FLOAT_EQ(q[0].u, (a.left + 2) / 512);
+        EXPECT_FLOAT_EQ(q[0].v, (a.top + 3) / 256);
+        EXPECT_FLOAT_EQ(q[2].u, (a.left + 7) / 512);
+        EXPECT_FLOAT_EQ(q[2].v, (a.top + 12) / 256);
+        EXPECT_FLOAT_EQ(q[4].x, 9.5f + 16 + 9);  // 'B' after two advances
+        EXPECT_FLOAT_EQ(q[6].x, 9.5f + 16 + 10);
+        EXPECT_FLOAT_EQ(q[4].u, (b.left + 9) / 512);
+        EXPECT_FLOAT_EQ(run.xEnd, 9.5f + 24);  // the blank still advances
+    }
+
+    // Rows too short for the atlas, or cells that lie outside it, are not read.
+    std::vector<unsigned char> rows(size_t(kAtlasWidth) * 4 * 256, 0);
+    GlyphInk ink[kGlyphCount];
+    EXPECT_FALSE(MeasureInk(f.cells, rows.data(), kAtlasWidth * 4 - 4, 256, true, ink));
+    EXPECT_FALSE(MeasureInk(f.cells, rows.data(), kAtlasWidth * 4, 128, true, ink));
+    EXPECT_TRUE(MeasureInk(f.cells, rows.data(), kAtlasWidth * 4, 256, true, ink));
+    EXPECT_TRUE(ink['A'].Empty());
+}
+
 }  // namespace

@@ -167,6 +167,41 @@ TEST_F(TextTest, AlignmentsAndBackgroundsAgreeWithGdi)
     }
 }
 
+// Blanks have no ink and so no glyph quads, but an opaque line of them still gets its box, where
+// GDI puts it; a transparent one draws nothing.
+TEST_F(TextTest, BlankTextDrawsOnlyItsBox)
+{
+    const FontPtr font = Font(18, true, "Arial");
+    for (bool opaque : {false, true}) {
+        const Scene scene = [&](vdx::Sketchpad& p) {
+            p.SelectFont(font.get());
+            p.SetTextColour(kRed);
+            p.SetBackgroundColour(kBlue);
+            p.SetBackgroundMode(opaque ? vdx::Sketchpad::BK_OPAQUE : vdx::Sketchpad::BK_TRANSPARENT);
+            EXPECT_TRUE(p.PrintText(20, 12, "    ", 4));
+        };
+        const uint32_t drawsBefore = D3D11Text::DrawCount();
+        const Picture gpu = DrawWithD3D11Pad(scene, 96, 48);
+        const uint32_t draws = D3D11Text::DrawCount() - drawsBefore;
+        const Picture gdi = DrawWithGDIPad(scene, 96, 48);
+        EXPECT_EQ(gpu.CountColour(kRedRgb), 0);
+        if (!opaque) {
+            EXPECT_EQ(draws, 0u) << "blanks are not drawn";
+            EXPECT_EQ(gpu.DrawnCount(), 0) << gpu.Art();
+            continue;
+        }
+        EXPECT_EQ(draws, 1u) << "the box alone";
+        EXPECT_EQ(gpu.CountColour(kBlueRgb), gpu.DrawnCount());
+        int gx0, gy0, gx1, gy1, dx0, dy0, dx1, dy1;
+        ASSERT_TRUE(gpu.Bounds(gx0, gy0, gx1, gy1)) << gpu.Art();
+        ASSERT_TRUE(gdi.Bounds(dx0, dy0, dx1, dy1)) << gdi.Art();
+        EXPECT_NEAR(gx0, dx0, 1) << gpu.Art() << gdi.Art();
+        EXPECT_NEAR(gx1, dx1, 1);
+        EXPECT_NEAR(gy0, dy0, 1);
+        EXPECT_NEAR(gy1, dy1, 1);
+    }
+}
+
 // Unrotated text lights the very pixels GDI lights with the same font: each glyph's texels one
 // to one, no row or column of a glyph sampled twice.
 TEST_F(TextTest, UnrotatedTextLightsGdisPixels)
