@@ -115,7 +115,7 @@ void ReleasePlanetStates(PlanetStates& s)
 bool SurfaceEffect::Complete() const
 {
     return vertexShader && layout && pixelShaders[0] && pixelShaders[1] && pixelShaders[2] &&
-           light && transform && colour && tileFlags && planetSampler && detailSampler;
+           light && transform && planetSampler && detailSampler;
 }
 
 void PlanetLayout(D3D11_INPUT_ELEMENT_DESC (&e)[kPlanetLayoutElements])
@@ -145,8 +145,6 @@ HRESULT CreateSurfaceEffect(Services& services, SurfaceEffect& effect)
     const UINT bind = D3D11_BIND_CONSTANT_BUFFER;
     keep(CreateDynamicBuffer(device, bind, sizeof(PlanetLightBuffer), effect.light));
     keep(CreateDynamicBuffer(device, bind, sizeof(PlanetTransformBuffer), effect.transform));
-    keep(CreateDynamicBuffer(device, bind, sizeof(PlanetColourBuffer), effect.colour));
-    keep(CreateDynamicBuffer(device, bind, sizeof(PlanetTileFlagsBuffer), effect.tileFlags));
 
     unsigned filter = kFilterLinear, anisotropy = 1;
     FilterFromItem(services.Items().planetTextureFilter, filter, anisotropy);
@@ -161,8 +159,7 @@ void ReleaseSurfaceEffect(SurfaceEffect& effect)
 {
     effect.detailSampler.Reset();
     effect.planetSampler.Reset();
-    effect.tileFlags.Reset();
-    effect.colour.Reset();
+    effect.pixelBlocks.Clear();
     effect.transform.Reset();
     effect.light.Reset();
     for (ComPtr<ID3D11PixelShader>& shader : effect.pixelShaders) shader.Reset();

@@ -7,6 +7,7 @@
 // and shutdown (TileManager::GlobalInit / GlobalExit); drawn with on the thread that renders.
 #pragma once
 
+#include "client/ConstantBlocks.h"
 #include "client/Services.h"
 #include "planet/PlanetConstants.h"
 
@@ -44,8 +45,9 @@ struct SurfaceEffect {
     // that a queued draw still reads waits for the queue.
     ComPtr<ID3D11Buffer> light;      // VS b0, PlanetLightBuffer
     ComPtr<ID3D11Buffer> transform;  // VS b1, PlanetTransformBuffer
-    ComPtr<ID3D11Buffer> colour;     // PS b0, PlanetColourBuffer
-    ComPtr<ID3D11Buffer> tileFlags;  // PS b1, PlanetTileFlagsBuffer
+    // PS b0 (PlanetColourBuffer) and b1 (PlanetTileFlagsBuffer): one buffer per value, so that
+    // each tile's textures do not end the rasterizer's batch (ConstantBlocks says why).
+    ConstantBlocks pixelBlocks;
     ComPtr<ID3D11SamplerState> planetSampler;  // s0: "Planet texture filter", CLAMP
     ComPtr<ID3D11SamplerState> detailSampler;  // s1: linear, WRAP, anisotropy 4
 

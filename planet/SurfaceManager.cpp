@@ -166,8 +166,6 @@ void SurfaceManager::RenderBegin()
     context->GSSetShader(nullptr, nullptr, 0);
     ID3D11Buffer* vertexBuffers[2] = {e.light.Get(), e.transform.Get()};
     context->VSSetConstantBuffers(0, 2, vertexBuffers);
-    ID3D11Buffer* pixelBuffers[2] = {e.colour.Get(), e.tileFlags.Get()};
-    context->PSSetConstantBuffers(0, 2, pixelBuffers);
     ID3D11SamplerState* sampler = e.planetSampler.Get();
     context->PSSetSamplers(0, 1, &sampler);
     const float factor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -207,7 +205,10 @@ void SurfaceManager::RenderBegin()
     }
     tint.one = 1.0f;
     tint.specularPower = light.specularPower;
-    WriteDynamicBuffer(context, e.colour.Get(), tint);
+    ID3D11Buffer* colourBlock =
+        gPlanetEffects->surface.pixelBlocks.Get(services.Device(), &tint, sizeof(tint));
+    context->PSSetConstantBuffers(0, 1, &colourBlock);
+    boundFlags = nullptr;
 
     tileFlags = {};
     if (detail) {
@@ -234,7 +235,10 @@ void SurfaceManager::SetTileFlags(uint32_t flags, bool hasMask)
     tileFlags.waterMode = WaterMode(flags);
     tileFlags.hasMask = hasMask ? 1 : 0;
     tileFlags.nightLights = (flags & TILE_LIGHTS) != 0 ? 1.0f : 0.0f;
-    WriteDynamicBuffer(services.Context(), gPlanetEffects->surface.tileFlags.Get(), tileFlags);
+    ID3D11Buffer* flagsBlock =
+        gPlanetEffects->surface.pixelBlocks.Get(services.Device(), &tileFlags, sizeof(tileFlags));
+    if (flagsBlock != boundFlags) services.Context()->PSSetConstantBuffers(1, 1, &flagsBlock);
+    boundFlags = flagsBlock;
 }
 
 void SurfaceManager::RenderSimple(int level, int count, const TileNode* tiles,

@@ -40,6 +40,7 @@ private:
 
     int baseLevel = 0;       // L: the base archive's level, at most 8
     int boundProgram = 10;   // the pixel program bound; 10: none
+    ID3D11Buffer* boundFlags = nullptr;  // the tile flags' buffer bound at PS b1; none: not known
     size_t treeNodes = 0;
     PlanetTileFlagsBuffer tileFlags = {};
 };
