@@ -55,7 +55,6 @@ HRESULT CreateBackgroundEffect(Services& services, CelBackgroundEffect& effect)
                                effect.vertexShader, noLayout));
     keep(services.PixelShader(kBackgroundFile, "PS_CelBackground", effect.pixelShader));
     keep(CreateDynamicBuffer(device, D3D11_BIND_CONSTANT_BUFFER, 64, effect.matrixBuffer));
-    keep(CreateDynamicBuffer(device, D3D11_BIND_CONSTANT_BUFFER, 16, effect.colourBuffer));
     keep(CreateBackgroundSampler(device, effect.sampler));
     return first;
 }
@@ -63,7 +62,7 @@ HRESULT CreateBackgroundEffect(Services& services, CelBackgroundEffect& effect)
 void ReleaseBackgroundEffect(CelBackgroundEffect& effect)
 {
     effect.sampler.Reset();
-    effect.colourBuffer.Reset();
+    effect.colours.Clear();
     effect.matrixBuffer.Reset();
     effect.pixelShader.Reset();
     effect.vertexShader.Reset();
@@ -161,7 +160,8 @@ int CelestialBackground::Render(const BackgroundPass& pass)
     constexpr double kPi = 3.14159265358979323846;
     const float colour[4] = {currentIntensity, currentIntensity, currentIntensity,
                              currentIntensity};
-    WriteConstants(context, effect.colourBuffer.Get(), colour, sizeof(colour));
+    ID3D11Buffer* colourBuffer = effect.colours.Get(services.Device(), colour, sizeof(colour));
+    if (colourBuffer == nullptr) return 0;
     context->IASetInputLayout(pass.planetLayout);
     context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     context->VSSetShader(effect.vertexShader.Get(), nullptr, 0);
@@ -169,7 +169,6 @@ int CelestialBackground::Render(const BackgroundPass& pass)
     context->PSSetShader(effect.pixelShader.Get(), nullptr, 0);
     ID3D11Buffer* matrix = effect.matrixBuffer.Get();
     context->VSSetConstantBuffers(0, 1, &matrix);
-    ID3D11Buffer* colourBuffer = effect.colourBuffer.Get();
     context->PSSetConstantBuffers(1, 1, &colourBuffer);
     ID3D11SamplerState* sampler = effect.sampler.Get();
     context->PSSetSamplers(0, 1, &sampler);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "celestial/BackgroundMath.h"
+#include "client/ConstantBlocks.h"
 #include "client/Services.h"
 #include "platform/math/D3DXMath.h"
 
@@ -21,15 +22,17 @@
 struct CelBackgroundEffect {
     Microsoft::WRL::ComPtr<ID3D11VertexShader> vertexShader;
     Microsoft::WRL::ComPtr<ID3D11PixelShader> pixelShader;
-    // Both change between the draws of a frame (the matrix per patch): dynamic, written with
+    // The matrix changes between the draws of a frame (per patch): dynamic, written with
     // Map(WRITE_DISCARD).
     Microsoft::WRL::ComPtr<ID3D11Buffer> matrixBuffer;  // VS b0, 64 bytes
-    Microsoft::WRL::ComPtr<ID3D11Buffer> colourBuffer;  // PS b1, 16 bytes: (I, I, I, I)
+    // PS b1, 16 bytes: (I, I, I, I), one buffer per value, so that each patch's image does not
+    // end the rasterizer's batch (ConstantBlocks says why).
+    ConstantBlocks colours;
     Microsoft::WRL::ComPtr<ID3D11SamplerState> sampler;  // linear, clamped, anisotropy 4
 
     bool Complete() const
     {
-        return vertexShader && pixelShader && matrixBuffer && colourBuffer && sampler;
+        return vertexShader && pixelShader && matrixBuffer && sampler;
     }
 };
 

@@ -3,7 +3,22 @@
 
 #include "client/D3D11Helpers.h"
 
+#include <atomic>
 #include <cstring>
+
+namespace {
+
+std::atomic<long> heldEverywhere{0};
+
+}  // namespace
+
+long ConstantBlocks::HeldEverywhere() { return heldEverywhere.load(); }
+
+void ConstantBlocks::Clear()
+{
+    heldEverywhere -= long(held.size());
+    held.clear();
+}
 
 ID3D11Buffer* ConstantBlocks::Get(ID3D11Device* device, const void* data, size_t size)
 {
@@ -14,11 +29,12 @@ ID3D11Buffer* ConstantBlocks::Get(ID3D11Device* device, const void* data, size_t
         if (h.size == size && std::memcmp(h.bytes, data, size) == 0) return h.buffer.Get();
     }
     if (device == nullptr) return nullptr;
-    if (held.size() >= kMostBlocks) held.clear();
+    if (held.size() >= kMostBlocks) Clear();
     Held made;
     std::memcpy(made.bytes, data, size);
     made.size = size;
     if (FAILED(CreateConstantBuffer(device, UINT(size), made.buffer, data))) return nullptr;
     held.push_back(std::move(made));
+    ++heldEverywhere;
     return held.back().buffer.Get();
 }

@@ -30,8 +30,17 @@ public:
     // The buffer holding exactly size bytes of data (a multiple of 16, at most kMostBytes), made
     // on its first use; none when it cannot be made or the size is not a block's.
     ID3D11Buffer* Get(ID3D11Device* device, const void* data, size_t size);
-    void Clear() { held.clear(); }
+    void Clear();
     size_t Count() const { return held.size(); }
+    // The buffers that all caches of the process hold: they live on the device for values,
+    // not for the objects that drew with them, which a leak count of the device's objects
+    // leaves out.
+    static long HeldEverywhere();
+
+    ConstantBlocks() = default;
+    ~ConstantBlocks() { Clear(); }
+    ConstantBlocks(const ConstantBlocks&) = delete;
+    ConstantBlocks& operator=(const ConstantBlocks&) = delete;
 
 private:
     struct Held {

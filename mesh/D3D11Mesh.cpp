@@ -276,7 +276,7 @@ void D3D11Mesh::Render(const D3DXMATRIX& world, bool cullMesh, bool cullGroups)
         present.secondTexture = second != nullptr;
         material.flags = MaterialFlags(group, present, modulateAlpha);
         material.texMix = (material.flags & kMatSecondTexture) ? group.texture2Weight : 0.0f;
-        WriteDynamic(context, e->materialBuffer.Get(), &material, sizeof(material));
+        WritePixelBlock(*e, MeshPixelBlock::Material, &material, sizeof(material));
 
         if (slot && group.texture != lastTexture) {
             ID3D11ShaderResourceView* view = ViewOf(slot->texture);
@@ -344,7 +344,7 @@ void D3D11Mesh::RenderVC(const D3DXMATRIX& world, int meshIndex, bool cullMesh,
             context->PSSetSamplers(0, 1, &clamp);
             MeshMaterial material = e->defaultMaterial;
             material.flags = 0;
-            WriteDynamic(context, e->materialBuffer.Get(), &material, sizeof(material));
+            WritePixelBlock(*e, MeshPixelBlock::Material, &material, sizeof(material));
             if (e->noteHudSurface) e->noteHudSurface(HandleOf(e->frame.hud.surface));
             ID3D11ShaderResourceView* view = ViewOf(e->frame.hud.surface);
             context->PSSetShaderResources(0, 1, &view);
@@ -371,7 +371,7 @@ void D3D11Mesh::RenderVC(const D3DXMATRIX& world, int meshIndex, bool cullMesh,
         MeshMaterial material =
             hasMaterial ? geometry.materials[std::size_t(group->material)] : e->defaultMaterial;
         material.flags = display.surface ? 1u : 0u;
-        WriteDynamic(context, e->materialBuffer.Get(), &material, sizeof(material));
+        WritePixelBlock(*e, MeshPixelBlock::Material, &material, sizeof(material));
         if (display.surface) {
             ID3D11ShaderResourceView* view = ViewOf(display.surface);
             context->PSSetShaderResources(0, 1, &view);
@@ -394,7 +394,7 @@ void D3D11Mesh::RenderVC(const D3DXMATRIX& world, int meshIndex, bool cullMesh,
         const bool textured = SlotTextured(group.texture);
         material.flags = (group.userFlags & GRPFLAG_UNLIT) ? kMatUnlit : 0u;
         if (textured) material.flags |= kMatTextured | (modulateAlpha ? kMatModulateAlpha : 0u);
-        WriteDynamic(context, e->materialBuffer.Get(), &material, sizeof(material));
+        WritePixelBlock(*e, MeshPixelBlock::Material, &material, sizeof(material));
         if (textured && group.texture != lastTexture) {
             ID3D11ShaderResourceView* view = ViewOf(slots[group.texture].texture);
             context->PSSetShaderResources(0, 1, &view);
@@ -415,7 +415,7 @@ void D3D11Mesh::RenderBaseTile(const D3DXVECTOR4& sunDirection, const D3DXMATRIX
         if (!GroupVisible(group, world, false, worldScale)) continue;
         const D3DXMATRIX matrices[2] = {world, e->frame.viewProjection};
         WriteDynamic(context, e->twoMatrixBuffer.Get(), matrices, sizeof(matrices));
-        WriteDynamic(context, e->colourBuffer.Get(), &sunDirection, sizeof(sunDirection));
+        WritePixelBlock(*e, MeshPixelBlock::Colour, &sunDirection, sizeof(sunDirection));
         if (SlotTextured(group.texture)) {
             ID3D11ShaderResourceView* view = ViewOf(slots[group.texture].texture);
             context->PSSetShaderResources(0, 1, &view);
@@ -434,7 +434,7 @@ void D3D11Mesh::RenderShadow(const D3DXMATRIX& projection, float darkness)
     context->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
     context->IASetIndexBuffer(shadowIndexBuffer.Get(), DXGI_FORMAT_R32_UINT, 0);
     const float colour[4] = {darkness, darkness, darkness, darkness};
-    WriteDynamic(context, e->colourBuffer.Get(), colour, sizeof(colour));
+    WritePixelBlock(*e, MeshPixelBlock::Colour, colour, sizeof(colour));
 
     const D3DXMATRIX flat = Multiply(projection, e->frame.viewProjection);
     const D3DXMATRIX s = meshTransformed ? Multiply(meshRender, flat) : flat;

@@ -121,13 +121,10 @@ HRESULT CreateMeshEffects(Services& services, TextureManager& textures, unsigned
     first(CreateDynamicBuffer(device, cb, kLightBufferSize, e.lightBuffer));
     first(CreateDynamicBuffer(device, cb, sizeof(MeshObjectConstants), e.objectVertexBuffer));
     first(CreateDynamicBuffer(device, cb, 80, e.groupBuffer));
-    first(CreateDynamicBuffer(device, cb, sizeof(MeshLighting), e.objectPixelBuffer));
-    first(CreateDynamicBuffer(device, cb, sizeof(MeshMaterial), e.materialBuffer));
     first(CreateDynamicBuffer(device, cb, 112, e.tileBuffer));
     first(CreateDynamicBuffer(device, cb, 64, e.cockpitBuffer));
     first(CreateDynamicBuffer(device, cb, 64, e.matrixBuffer));
     first(CreateDynamicBuffer(device, cb, 128, e.twoMatrixBuffer));
-    first(CreateDynamicBuffer(device, cb, 16, e.colourBuffer));
 
     const float a = float(ambientLevel) / 256.0f;
     e.defaultLighting = MeshLighting{};
@@ -158,13 +155,13 @@ void ReleaseMeshEffects(MeshEffects& e)
     e.lightBuffer.Reset();
     e.objectVertexBuffer.Reset();
     e.groupBuffer.Reset();
-    e.objectPixelBuffer.Reset();
-    e.materialBuffer.Reset();
     e.tileBuffer.Reset();
     e.cockpitBuffer.Reset();
     e.matrixBuffer.Reset();
     e.twoMatrixBuffer.Reset();
-    e.colourBuffer.Reset();
+    e.pixelBlocks.Clear();
+    for (ComPtr<ID3D11Buffer>& latest : e.latestBlock) latest.Reset();
+    e.pixelSlots[0] = e.pixelSlots[1] = MeshPixelBlock::None;
     e.frame = MeshFrame{};
 }
 
@@ -207,8 +204,35 @@ void WriteObjectConstants(MeshEffects& e, const MeshLighting& lighting, unsigned
 
 void WriteObjectLighting(MeshEffects& e, const MeshLighting& lighting)
 {
+    WritePixelBlock(e, MeshPixelBlock::Lighting, &lighting, sizeof(lighting));
+}
+
+void UsePixelBlocks(MeshEffects& e, MeshPixelBlock b0, MeshPixelBlock b1)
+{
     ID3D11DeviceContext* context = e.services ? e.services->Context() : nullptr;
-    WriteDynamic(context, e.objectPixelBuffer.Get(), &lighting, sizeof(lighting));
+    if (context == nullptr) return;
+    const MeshPixelBlock slots[2] = {b0, b1};
+    for (UINT slot = 0; slot < 2; ++slot) {
+        // A slot the pipeline leaves alone holds no block of ours from now on.
+        e.pixelSlots[slot] = slots[slot];
+        if (slots[slot] == MeshPixelBlock::None) continue;
+        ID3D11Buffer* buffer = e.latestBlock[size_t(slots[slot])].Get();
+        context->PSSetConstantBuffers(slot, 1, &buffer);
+    }
+}
+
+void WritePixelBlock(MeshEffects& e, MeshPixelBlock block, const void* data, std::size_t size)
+{
+    ID3D11DeviceContext* context = e.services ? e.services->Context() : nullptr;
+    ID3D11Device* device = e.services ? e.services->Device() : nullptr;
+    if (context == nullptr || block == MeshPixelBlock::None) return;
+    ID3D11Buffer* buffer = e.pixelBlocks.Get(device, data, size);
+    if (buffer == nullptr) return;
+    e.latestBlock[size_t(block)] = buffer;
+    // Bound at every write, the same value too: another program may have taken the slot since
+    // the set-up (the planets' and the sky's pixel blocks use b0 and b1 as well).
+    for (UINT slot = 0; slot < 2; ++slot)
+        if (e.pixelSlots[slot] == block) context->PSSetConstantBuffers(slot, 1, &buffer);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,8 +252,7 @@ void SetupMeshPipeline(MeshEffects& e)
     ID3D11Buffer* vs[3] = {e.lightBuffer.Get(), e.objectVertexBuffer.Get(), e.groupBuffer.Get()};
     context->VSSetConstantBuffers(0, 3, vs);
     context->PSSetShader(e.meshPS.Get(), nullptr, 0);
-    ID3D11Buffer* ps[2] = {e.objectPixelBuffer.Get(), e.materialBuffer.Get()};
-    context->PSSetConstantBuffers(0, 2, ps);
+    UsePixelBlocks(e, MeshPixelBlock::Lighting, MeshPixelBlock::Material);
     ID3D11SamplerState* sampler = e.meshSampler.Get();
     context->PSSetSamplers(0, 1, &sampler);
 
@@ -273,8 +296,7 @@ void SetupBaseTilePipeline(MeshEffects& e)
     ID3D11Buffer* vs[2] = {e.tileBuffer.Get(), e.twoMatrixBuffer.Get()};
     context->VSSetConstantBuffers(0, 2, vs);
     // PS b1 carries the tile's sun direction, which the tile pass writes per tile.
-    ID3D11Buffer* ps[2] = {e.objectPixelBuffer.Get(), e.colourBuffer.Get()};
-    context->PSSetConstantBuffers(0, 2, ps);
+    UsePixelBlocks(e, MeshPixelBlock::Lighting, MeshPixelBlock::Colour);
 
     const MeshPlanetLight* planet = e.frame.planetLight;
     if (planet == nullptr || !e.tileBuffer) return;
@@ -319,8 +341,7 @@ void SetupShadowPipeline(MeshEffects& e)
     context->OMSetDepthStencilState(e.shadowStencil.Get(), 1);
     ID3D11Buffer* vs = e.matrixBuffer.Get();
     context->VSSetConstantBuffers(0, 1, &vs);
-    ID3D11Buffer* ps = e.colourBuffer.Get();
-    context->PSSetConstantBuffers(0, 1, &ps);
+    UsePixelBlocks(e, MeshPixelBlock::Colour, MeshPixelBlock::None);
 }
 
 void SetupCockpitPipeline(MeshEffects& e)
@@ -333,8 +354,7 @@ void SetupCockpitPipeline(MeshEffects& e)
     context->VSSetShader(e.vcVS.Get(), nullptr, 0);
     ID3D11Buffer* vs[2] = {e.cockpitBuffer.Get(), e.matrixBuffer.Get()};
     context->VSSetConstantBuffers(0, 2, vs);
-    ID3D11Buffer* ps[2] = {e.objectPixelBuffer.Get(), e.materialBuffer.Get()};
-    context->PSSetConstantBuffers(0, 2, ps);
+    UsePixelBlocks(e, MeshPixelBlock::Lighting, MeshPixelBlock::Material);
     ID3D11SamplerState* sampler = e.meshSampler.Get();
     context->PSSetSamplers(0, 1, &sampler);
     const float factor[4] = {1, 1, 1, 1};

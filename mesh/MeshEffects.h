@@ -12,6 +12,7 @@
 // Render thread (the host's thread while frames are drawn single-threaded).
 #pragma once
 
+#include "client/ConstantBlocks.h"
 #include "client/Services.h"
 #include "mesh/MeshModel.h"
 #include "scene/LocalLights.h"
@@ -79,6 +80,11 @@ struct MeshObjectConstants {
 };
 static_assert(sizeof(MeshObjectConstants) == 144);
 
+// The pixel constants of the mesh programs: the object's lighting (64 bytes, MeshLighting),
+// the group's material (64, MeshMaterial) and a colour (16: the shared colour buffer's layout;
+// the base tile's sun direction, the shadow's darkness, a flame's colour).
+enum class MeshPixelBlock : uint8_t { None, Lighting, Material, Colour };
+
 struct MeshEffects {
     ComPtr<ID3D11VertexShader> meshVS;
     ComPtr<ID3D11InputLayout> meshLayout;
@@ -92,17 +98,21 @@ struct MeshEffects {
     ComPtr<ID3D11PixelShader> tilePS;
     ComPtr<ID3D11SamplerState> tileSampler, meshSampler, clampSampler;
     ComPtr<ID3D11DepthStencilState> shadowStencil, depthState;
-    // Constant buffers (bytes), all dynamic.
+    // Constant buffers (bytes) of the vertex programs, all dynamic.
     ComPtr<ID3D11Buffer> lightBuffer;         // 1184
     ComPtr<ID3D11Buffer> objectVertexBuffer;  // 144
     ComPtr<ID3D11Buffer> groupBuffer;         // 80
-    ComPtr<ID3D11Buffer> objectPixelBuffer;   // 64
-    ComPtr<ID3D11Buffer> materialBuffer;      // 64
     ComPtr<ID3D11Buffer> tileBuffer;          // 112
     ComPtr<ID3D11Buffer> cockpitBuffer;       // 64
     ComPtr<ID3D11Buffer> matrixBuffer;        // 64: the shared matrix buffer's layout
     ComPtr<ID3D11Buffer> twoMatrixBuffer;     // 128: the shared two-matrix buffer's layout
-    ComPtr<ID3D11Buffer> colourBuffer;        // 16: the shared colour buffer's layout
+    // The pixel constants: one buffer per value (ConstantBlocks says why), the latest of each
+    // block, and which block each of PS b0 and b1 holds in the pipeline set up last. The
+    // latest are held here, not only by the cache: a buffer the cache lets go while it is the
+    // latest would otherwise die, and a new one could come at its address.
+    ConstantBlocks pixelBlocks;
+    ComPtr<ID3D11Buffer> latestBlock[4];         // by MeshPixelBlock
+    MeshPixelBlock pixelSlots[2] = {};
     MeshLighting defaultLighting;             // every object's starting block
     MeshMaterial defaultMaterial = DefaultMeshMaterial();
 
@@ -138,6 +148,13 @@ void WriteObjectConstants(MeshEffects& effects, const MeshLighting& lighting,
                           unsigned lightCount);
 // The object pixel buffer alone (cockpit and tile paths).
 void WriteObjectLighting(MeshEffects& effects, const MeshLighting& lighting);
+
+// The pipeline set-ups say which block PS b0 and b1 hold (None: no block of the meshes) and
+// bind the latest value of each; a block written after binds its new value where the pipeline
+// holds it.
+void UsePixelBlocks(MeshEffects& effects, MeshPixelBlock b0, MeshPixelBlock b1);
+void WritePixelBlock(MeshEffects& effects, MeshPixelBlock block, const void* data,
+                     std::size_t size);
 
 // Dynamic buffer writes.
 void WriteDynamic(ID3D11DeviceContext* context, ID3D11Buffer* buffer, const void* data,

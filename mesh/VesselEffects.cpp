@@ -128,7 +128,7 @@ void WriteBillBoardConstants(VesselEffects& e, const D3DXMATRIX& transform,
     if (e.meshes == nullptr) return;
     ID3D11DeviceContext* context = ContextOf(e);
     WriteDynamic(context, e.meshes->matrixBuffer.Get(), &transform, sizeof(transform));
-    WriteDynamic(context, e.meshes->colourBuffer.Get(), colour, sizeof(colour));
+    WritePixelBlock(*e.meshes, MeshPixelBlock::Colour, colour, sizeof(colour));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -169,8 +169,7 @@ bool SetupFlamePipeline(VesselEffects& e)
     ID3D11Buffer* matrix = e.meshes->matrixBuffer.Get();
     context->VSSetConstantBuffers(0, 1, &matrix);
     context->VSSetShader(e.billBoard->vertexShader.Get(), nullptr, 0);
-    ID3D11Buffer* colour = e.meshes->colourBuffer.Get();
-    context->PSSetConstantBuffers(0, 1, &colour);
+    UsePixelBlocks(*e.meshes, MeshPixelBlock::Colour, MeshPixelBlock::None);
     ID3D11SamplerState* sampler = shared->linearWrapSampler.Get();
     context->PSSetSamplers(0, 1, &sampler);
     context->PSSetShader(e.billBoard->pixelShader.Get(), nullptr, 0);

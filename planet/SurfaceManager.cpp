@@ -208,7 +208,7 @@ void SurfaceManager::RenderBegin()
     ID3D11Buffer* colourBlock =
         gPlanetEffects->surface.pixelBlocks.Get(services.Device(), &tint, sizeof(tint));
     context->PSSetConstantBuffers(0, 1, &colourBlock);
-    boundFlags = nullptr;
+    boundFlags.Reset();
 
     tileFlags = {};
     if (detail) {
@@ -237,7 +237,8 @@ void SurfaceManager::SetTileFlags(uint32_t flags, bool hasMask)
     tileFlags.nightLights = (flags & TILE_LIGHTS) != 0 ? 1.0f : 0.0f;
     ID3D11Buffer* flagsBlock =
         gPlanetEffects->surface.pixelBlocks.Get(services.Device(), &tileFlags, sizeof(tileFlags));
-    if (flagsBlock != boundFlags) services.Context()->PSSetConstantBuffers(1, 1, &flagsBlock);
+    if (flagsBlock != boundFlags.Get())
+        services.Context()->PSSetConstantBuffers(1, 1, &flagsBlock);
     boundFlags = flagsBlock;
 }
 

@@ -40,7 +40,9 @@ private:
 
     int baseLevel = 0;       // L: the base archive's level, at most 8
     int boundProgram = 10;   // the pixel program bound; 10: none
-    ID3D11Buffer* boundFlags = nullptr;  // the tile flags' buffer bound at PS b1; none: not known
+    // The tile flags' buffer bound at PS b1 (none: not known), held so that it cannot die and
+    // be followed by another at its address while it is taken for bound.
+    ComPtr<ID3D11Buffer> boundFlags;
     size_t treeNodes = 0;
     PlanetTileFlagsBuffer tileFlags = {};
 };

@@ -238,7 +238,8 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
     };
     std::vector<Drawn> drawn;
     drawn.reserve(groupCount);
-    ID3D11Buffer* boundBlock = nullptr;
+    // Held: a buffer the cache lets go could otherwise die and another come at its address.
+    ComPtr<ID3D11Buffer> boundBlock;
     const auto drawBatch = [&](uint32_t vertices, uint32_t indices) {
         if (drawn.empty()) return;
         if (!Reserve(vertices, indices)) return;
@@ -269,7 +270,7 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
             // The block changes only between the background and the displays.
             const PanelPixelBlock block = {d.mfd ? 1 : 0, settings.mfdTransparency, {0, 0}};
             ID3D11Buffer* blockBuffer = pixelBlocks.Get(services.Device(), &block, sizeof(block));
-            if (blockBuffer != nullptr && blockBuffer != boundBlock) {
+            if (blockBuffer != nullptr && blockBuffer != boundBlock.Get()) {
                 context->PSSetConstantBuffers(1, 1, &blockBuffer);
                 boundBlock = blockBuffer;
             }

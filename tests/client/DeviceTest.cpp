@@ -315,6 +315,7 @@ std::vector<float> ReadConstants(ID3D11Device* device, ID3D11Buffer* buffer, siz
 TEST_F(Device, ConstantBlocksHoldOneBufferPerValue)
 {
     ID3D11Device* device = graphics.device.Get();
+    const long heldBefore = ConstantBlocks::HeldEverywhere();
     ConstantBlocks blocks;
     const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
     const float wide[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -329,6 +330,7 @@ TEST_F(Device, ConstantBlocksHoldOneBufferPerValue)
     ASSERT_NE(longer, nullptr);
     EXPECT_NE(longer, blocks.Get(device, wide, 16));
     EXPECT_EQ(blocks.Count(), 4u);
+    EXPECT_EQ(ConstantBlocks::HeldEverywhere(), heldBefore + 4);
 
     D3D11_BUFFER_DESC desc = {};
     first->GetDesc(&desc);
@@ -358,8 +360,10 @@ TEST_F(Device, ConstantBlocksHoldOneBufferPerValue)
     ID3D11Buffer* again = blocks.Get(device, red, sizeof(red));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(ReadConstants(device, again, 4), std::vector<float>(red, red + 4));
+    EXPECT_EQ(ConstantBlocks::HeldEverywhere(), heldBefore + long(blocks.Count()));
     blocks.Clear();
     EXPECT_EQ(blocks.Count(), 0u);
+    EXPECT_EQ(ConstantBlocks::HeldEverywhere(), heldBefore);
 }
 
 TEST(ShaderProfiles, ByFeatureLevel)
