@@ -34,7 +34,7 @@ public:
     size_t Count() const { return held.size(); }
     // The buffers that all caches of the process hold: they live on the device for values,
     // not for the objects that drew with them, which a leak count of the device's objects
-    // leaves out.
+    // leaves out (they carry no live-object tag either).
     static long HeldEverywhere();
 
     ConstantBlocks() = default;

@@ -7,6 +7,7 @@
 #include "client/SceneTargets.h"
 #include "client/SharedStates.h"
 #include "client/TimerText.h"
+#include "platform/d3dx/LiveObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,7 @@ TEST_F(Device, ConstantBlocksHoldOneBufferPerValue)
 {
     ID3D11Device* device = graphics.device.Get();
     const long heldBefore = ConstantBlocks::HeldEverywhere();
+    const long liveBefore = LiveObjectCount();
     ConstantBlocks blocks;
     const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
     const float wide[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -331,6 +333,7 @@ TEST_F(Device, ConstantBlocksHoldOneBufferPerValue)
     EXPECT_NE(longer, blocks.Get(device, wide, 16));
     EXPECT_EQ(blocks.Count(), 4u);
     EXPECT_EQ(ConstantBlocks::HeldEverywhere(), heldBefore + 4);
+    EXPECT_EQ(LiveObjectCount(), liveBefore) << "values are not objects that could leak";
 
     D3D11_BUFFER_DESC desc = {};
     first->GetDesc(&desc);
