@@ -159,7 +159,7 @@ void ReleaseMeshEffects(MeshEffects& e)
     e.cockpitBuffer.Reset();
     e.matrixBuffer.Reset();
     e.twoMatrixBuffer.Reset();
-    e.pixelBlocks.Clear();
+    for (ConstantBlocks& blocks : e.pixelBlocks) blocks.Clear();
     for (ComPtr<ID3D11Buffer>& latest : e.latestBlock) latest.Reset();
     e.pixelSlots[0] = e.pixelSlots[1] = MeshPixelBlock::None;
     e.frame = MeshFrame{};
@@ -226,7 +226,7 @@ void WritePixelBlock(MeshEffects& e, MeshPixelBlock block, const void* data, std
     ID3D11DeviceContext* context = e.services ? e.services->Context() : nullptr;
     ID3D11Device* device = e.services ? e.services->Device() : nullptr;
     if (context == nullptr || block == MeshPixelBlock::None) return;
-    ID3D11Buffer* buffer = e.pixelBlocks.Get(device, data, size);
+    ID3D11Buffer* buffer = e.pixelBlocks[size_t(block)].Get(device, data, size);
     if (buffer == nullptr) return;
     e.latestBlock[size_t(block)] = buffer;
     // Bound at every write, the same value too: another program may have taken the slot since

@@ -106,11 +106,13 @@ struct MeshEffects {
     ComPtr<ID3D11Buffer> cockpitBuffer;       // 64
     ComPtr<ID3D11Buffer> matrixBuffer;        // 64: the shared matrix buffer's layout
     ComPtr<ID3D11Buffer> twoMatrixBuffer;     // 128: the shared two-matrix buffer's layout
-    // The pixel constants: one buffer per value (ConstantBlocks says why), the latest of each
-    // block, and which block each of PS b0 and b1 holds in the pipeline set up last. The
+    // The pixel constants: one buffer per value (ConstantBlocks says why), a cache for each
+    // block so that a value that changes every frame (the lighting) neither lengthens the
+    // search for those that stay (the materials) nor makes them be made again; the latest of
+    // each block, and which block each of PS b0 and b1 holds in the pipeline set up last. The
     // latest are held here, not only by the cache: a buffer the cache lets go while it is the
     // latest would otherwise die, and a new one could come at its address.
-    ConstantBlocks pixelBlocks;
+    ConstantBlocks pixelBlocks[4];               // by MeshPixelBlock
     ComPtr<ID3D11Buffer> latestBlock[4];         // by MeshPixelBlock
     MeshPixelBlock pixelSlots[2] = {};
     MeshLighting defaultLighting;             // every object's starting block

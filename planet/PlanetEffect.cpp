@@ -159,7 +159,8 @@ void ReleaseSurfaceEffect(SurfaceEffect& effect)
 {
     effect.detailSampler.Reset();
     effect.planetSampler.Reset();
-    effect.pixelBlocks.Clear();
+    effect.colourBlocks.Clear();
+    effect.flagBlocks.Clear();
     effect.transform.Reset();
     effect.light.Reset();
     for (ComPtr<ID3D11PixelShader>& shader : effect.pixelShaders) shader.Reset();

@@ -45,9 +45,12 @@ struct SurfaceEffect {
     // that a queued draw still reads waits for the queue.
     ComPtr<ID3D11Buffer> light;      // VS b0, PlanetLightBuffer
     ComPtr<ID3D11Buffer> transform;  // VS b1, PlanetTransformBuffer
-    // PS b0 (PlanetColourBuffer) and b1 (PlanetTileFlagsBuffer): one buffer per value, so that
-    // each tile's textures do not end the rasterizer's batch (ConstantBlocks says why).
-    ConstantBlocks pixelBlocks;
+    // PS b0 (PlanetColourBuffer, a new value most frames) and b1 (PlanetTileFlagsBuffer, a few
+    // values): one buffer per value, so that each tile's textures do not end the rasterizer's
+    // batch (ConstantBlocks says why); a cache each, so that the colours do not lengthen the
+    // search for the tiles' flags.
+    ConstantBlocks colourBlocks;
+    ConstantBlocks flagBlocks;
     ComPtr<ID3D11SamplerState> planetSampler;  // s0: "Planet texture filter", CLAMP
     ComPtr<ID3D11SamplerState> detailSampler;  // s1: linear, WRAP, anisotropy 4
 

@@ -206,7 +206,7 @@ void SurfaceManager::RenderBegin()
     tint.one = 1.0f;
     tint.specularPower = light.specularPower;
     ID3D11Buffer* colourBlock =
-        gPlanetEffects->surface.pixelBlocks.Get(services.Device(), &tint, sizeof(tint));
+        gPlanetEffects->surface.colourBlocks.Get(services.Device(), &tint, sizeof(tint));
     context->PSSetConstantBuffers(0, 1, &colourBlock);
     boundFlags.Reset();
 
@@ -236,7 +236,7 @@ void SurfaceManager::SetTileFlags(uint32_t flags, bool hasMask)
     tileFlags.hasMask = hasMask ? 1 : 0;
     tileFlags.nightLights = (flags & TILE_LIGHTS) != 0 ? 1.0f : 0.0f;
     ID3D11Buffer* flagsBlock =
-        gPlanetEffects->surface.pixelBlocks.Get(services.Device(), &tileFlags, sizeof(tileFlags));
+        gPlanetEffects->surface.flagBlocks.Get(services.Device(), &tileFlags, sizeof(tileFlags));
     if (flagsBlock != boundFlags.Get())
         services.Context()->PSSetConstantBuffers(1, 1, &flagsBlock);
     boundFlags = flagsBlock;

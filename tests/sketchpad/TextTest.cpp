@@ -38,6 +38,18 @@ int GdiWidth(const D3D11PadFont* font, const std::string& text)
     return size.cx;
 }
 
+// The GPU pad's picture and the GDI pad's cover the same box, within a pixel on every side.
+void ExpectBoundsNear(const Picture& gpu, const Picture& gdi, const std::string& name)
+{
+    int gx0, gy0, gx1, gy1, dx0, dy0, dx1, dy1;
+    ASSERT_TRUE(gpu.Bounds(gx0, gy0, gx1, gy1)) << name << gpu.Art();
+    ASSERT_TRUE(gdi.Bounds(dx0, dy0, dx1, dy1)) << name << gdi.Art();
+    EXPECT_NEAR(gx0, dx0, 1) << name << gpu.Art() << gdi.Art();
+    EXPECT_NEAR(gx1, dx1, 1) << name;
+    EXPECT_NEAR(gy0, dy0, 1) << name;
+    EXPECT_NEAR(gy1, dy1, 1) << name;
+}
+
 class TextTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -155,13 +167,7 @@ TEST_F(TextTest, AlignmentsAndBackgroundsAgreeWithGdi)
                                          (opaque ? " opaque" : " transparent");
                 EXPECT_GT(gpu.CountColour(kRedRgb), 20) << name;
                 EXPECT_EQ(opaque, gpu.CountColour(kBlueRgb) > 0) << name;
-                int gx0, gy0, gx1, gy1, dx0, dy0, dx1, dy1;
-                ASSERT_TRUE(gpu.Bounds(gx0, gy0, gx1, gy1)) << name;
-                ASSERT_TRUE(gdi.Bounds(dx0, dy0, dx1, dy1)) << name;
-                EXPECT_NEAR(gx0, dx0, 1) << name << gpu.Art() << gdi.Art();
-                EXPECT_NEAR(gx1, dx1, 1) << name;
-                EXPECT_NEAR(gy0, dy0, 1) << name;
-                EXPECT_NEAR(gy1, dy1, 1) << name;
+                ExpectBoundsNear(gpu, gdi, name);
             }
         }
     }
@@ -192,13 +198,7 @@ TEST_F(TextTest, BlankTextDrawsOnlyItsBox)
         }
         EXPECT_EQ(draws, 1u) << "the box alone";
         EXPECT_EQ(gpu.CountColour(kBlueRgb), gpu.DrawnCount());
-        int gx0, gy0, gx1, gy1, dx0, dy0, dx1, dy1;
-        ASSERT_TRUE(gpu.Bounds(gx0, gy0, gx1, gy1)) << gpu.Art();
-        ASSERT_TRUE(gdi.Bounds(dx0, dy0, dx1, dy1)) << gdi.Art();
-        EXPECT_NEAR(gx0, dx0, 1) << gpu.Art() << gdi.Art();
-        EXPECT_NEAR(gx1, dx1, 1);
-        EXPECT_NEAR(gy0, dy0, 1);
-        EXPECT_NEAR(gy1, dy1, 1);
+        ExpectBoundsNear(gpu, gdi, "opaque blanks");
     }
 }
 
