@@ -6,7 +6,8 @@
 // The demo's 3D scene costs far more than its overlay under the software rasterizer, so the 2D
 // side is also measured over the sky alone (the Sun behind the camera, the default stars): the
 // demo's HUD, panel and eleven MFDs in each sketchpad mode, the same sky without them, and
-// the overlay's own cost as the difference of the two.
+// the overlay's own cost as the difference of the two; and the overlay without the panel, whose
+// difference from the whole overlay is what showing the MFDs costs.
 // "frame_benchmark [SERIES [WORD]]": another number of series, and only the figures whose name
 // holds WORD (for a quicker look at one of them).
 #include "tests/support/BenchReport.h"
@@ -63,26 +64,27 @@ struct Variant {
     std::vector<double> perFrame;
 };
 
-// The sky alone at the demo's size and client settings, with the demo's overlay.
-std::string SkyScenario(int sketchpadMode, bool overlay)
+// The sky alone at the demo's size and client settings, with the demo's overlay: its MFDs
+// and HUD, and the panel that shows the MFDs.
+std::string SkyScenario(int sketchpadMode, bool displays, bool panel)
 {
-    const char* on = overlay ? "true" : "false";
+    const char* on = displays ? "true" : "false";
+    const char* shown = panel ? "true" : "false";
     return std::string(R"({"title": "sky only", "frames": 100,
         "clientFiles": [{"file": "Corvane.cfg", "lines": ["Threading = 0",
             "Supported AA modes = 1", "Selected AA mode = 0", "AA_mode_0 = No AA",
             "AA_mode_0_count = 1", "AA_mode_0_quality = 0", "Sketchpad mode = )") +
            std::to_string(sketchpadMode) + R"("]}],
         "camera": {"position": [1.496e11, 0, 0], "direction": [0, 0, 1]},
-        "overlay": {"panel": )" + on + R"(, "mfds": )" + on + R"(, "hud": )" + on + "}}";
+        "overlay": {"panel": )" + shown + R"(, "mfds": )" + on + R"(, "hud": )" + on + "}}";
 }
 
-// The medians of the 2D side over the sky: an overlay variant less the sky alone, series by
-// series.
-double OverlayCost(const Variant& withOverlay, const Variant& sky)
+// The medians of one variant less another, series by series.
+double CostOver(const Variant& with, const Variant& without)
 {
     std::vector<double> cost;
-    for (size_t i = 0; i < withOverlay.perFrame.size() && i < sky.perFrame.size(); ++i)
-        cost.push_back(withOverlay.perFrame[i] - sky.perFrame[i]);
+    for (size_t i = 0; i < with.perFrame.size() && i < without.perFrame.size(); ++i)
+        cost.push_back(with.perFrame[i] - without.perFrame[i]);
     return Median(cost);
 }
 
@@ -101,9 +103,13 @@ int main(int argc, char** argv)
         {"demo, default sketchpad mode (HUD on the GPU pad, MFDs on GDI pads)", demo, {}},
         {"demo, sketchpad mode 2 (every pad on the GPU)", demo, {}},
         {"demo without the overlay (the 3D scene only)", demo, {}},
-        {"sky only, the demo's overlay, default sketchpad mode", SkyScenario(0, true), {}},
-        {"sky only, the demo's overlay, sketchpad mode 2", SkyScenario(2, true), {}},
-        {"sky only, no overlay", SkyScenario(0, false), {}},
+        {"sky only, the demo's overlay, default sketchpad mode", SkyScenario(0, true, true), {}},
+        {"sky only, the demo's overlay, sketchpad mode 2", SkyScenario(2, true, true), {}},
+        {"sky only, no overlay", SkyScenario(0, false, false), {}},
+        {"sky only, the demo's MFDs and HUD without the panel, default sketchpad mode",
+         SkyScenario(0, true, false), {}},
+        {"sky only, the demo's MFDs and HUD without the panel, sketchpad mode 2",
+         SkyScenario(2, true, false), {}},
     };
     bool made = SetConfigItem(variants[1].json, "Sketchpad mode", 2) &&
                 ReplaceFirst(variants[2].json,
@@ -146,17 +152,23 @@ int main(int argc, char** argv)
         ReportFigure("demo frame", v.figure, Median(v.perFrame), "empty frame 1280 x 720",
                      Median(empty), "ms/frame");
     }
-    const Variant& sky = variants[5];
+    // The panel's own cost is mostly what showing a surface costs: an MFD drawn on the GPU
+    // must be finished before the panel samples it.
     const struct {
-        const Variant& overlay;
+        const Variant& with;
+        const Variant& without;
         const char* figure;
     } costs[] = {
-        {variants[3], "the overlay over the sky, default sketchpad mode (difference)"},
-        {variants[4], "the overlay over the sky, sketchpad mode 2 (difference)"},
+        {variants[3], variants[5], "the overlay over the sky, default sketchpad mode (difference)"},
+        {variants[4], variants[5], "the overlay over the sky, sketchpad mode 2 (difference)"},
+        {variants[3], variants[6],
+         "the panel showing the 11 MFDs drawn on GDI pads, default mode (difference)"},
+        {variants[4], variants[7],
+         "the panel showing the 11 MFDs drawn on the GPU pad, mode 2 (difference)"},
     };
     for (const auto& c : costs) {
-        if (c.overlay.perFrame.empty() || sky.perFrame.empty()) continue;
-        ReportFigure("2D side", c.figure, OverlayCost(c.overlay, sky), "empty frame 1280 x 720",
+        if (c.with.perFrame.empty() || c.without.perFrame.empty()) continue;
+        ReportFigure("2D side", c.figure, CostOver(c.with, c.without), "empty frame 1280 x 720",
                      Median(empty), "ms/frame");
     }
     return 0;
