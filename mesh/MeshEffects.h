@@ -148,7 +148,7 @@ void SetupCockpitPipeline(MeshEffects& effects);
 // The caller's object constants of the normal path (VS b1 and PS b0).
 void WriteObjectConstants(MeshEffects& effects, const MeshLighting& lighting,
                           unsigned lightCount);
-// The object pixel buffer alone (cockpit and tile paths).
+// The object's lighting block alone (cockpit and tile paths).
 void WriteObjectLighting(MeshEffects& effects, const MeshLighting& lighting);
 
 // The pipeline set-ups say which block PS b0 and b1 hold (None: no block of the meshes) and

@@ -144,12 +144,16 @@ TextRun LayoutText(const GlyphCell* cells, const GlyphMetrics& m, int atlasHeigh
         const unsigned char code = static_cast<unsigned char>(text[i]);
         if (code >= kGlyphCount) continue;
         const GlyphCell& g = cells[code];
+        const float advance = g.advance + placement.spacing;
         // The quad's corners within the cell, and the texels they take.
         float left = 0, top = 0, right = g.quadWidth, bottom = g.quadHeight;
         float uLeft = g.left, uRight = g.right, vTop = g.top, vBottom = g.bottom;
-        const bool drawn = !ink || !ink[code].Empty();
-        if (ink && drawn) {
+        if (ink) {
             const GlyphInk& part = ink[code];
+            if (part.Empty()) {  // a blank: no quad
+                x += advance;
+                continue;
+            }
             left = static_cast<float>(part.x0);
             top = static_cast<float>(part.y0);
             right = static_cast<float>(part.x1);
@@ -159,18 +163,16 @@ TextRun LayoutText(const GlyphCell* cells, const GlyphMetrics& m, int atlasHeigh
             vTop = g.top + top;
             vBottom = g.top + bottom;
         }
-        if (drawn) {
-            const float x0 = x + left, x1 = x + right;
-            const float y0 = y + top, y1 = y + bottom;
-            const float u0 = uLeft * invWidth, u1 = uRight * invWidth;
-            const float v0 = vTop * invHeight, v1 = vBottom * invHeight;
-            run.vertices.push_back({x0, y0, u0, v0});
-            run.vertices.push_back({x1, y0, u1, v0});
-            run.vertices.push_back({x1, y1, u1, v1});
-            run.vertices.push_back({x0, y1, u0, v1});
-            ++run.quads;
-        }
-        x += g.advance + placement.spacing;
+        const float x0 = x + left, x1 = x + right;
+        const float y0 = y + top, y1 = y + bottom;
+        const float u0 = uLeft * invWidth, u1 = uRight * invWidth;
+        const float v0 = vTop * invHeight, v1 = vBottom * invHeight;
+        run.vertices.push_back({x0, y0, u0, v0});
+        run.vertices.push_back({x1, y0, u1, v0});
+        run.vertices.push_back({x1, y1, u1, v1});
+        run.vertices.push_back({x0, y1, u0, v1});
+        ++run.quads;
+        x += advance;
     }
     run.xEnd = x;
     return run;

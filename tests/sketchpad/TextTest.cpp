@@ -38,6 +38,15 @@ int GdiWidth(const D3D11PadFont* font, const std::string& text)
     return size.cx;
 }
 
+// Red text in font, over a blue box when opaque.
+void SelectRedOnBlue(vdx::Sketchpad& p, vdx::Font* font, bool opaque)
+{
+    p.SelectFont(font);
+    p.SetTextColour(kRed);
+    p.SetBackgroundColour(kBlue);
+    p.SetBackgroundMode(opaque ? vdx::Sketchpad::BK_OPAQUE : vdx::Sketchpad::BK_TRANSPARENT);
+}
+
 // The GPU pad's picture and the GDI pad's cover the same box, within a pixel on every side.
 void ExpectBoundsNear(const Picture& gpu, const Picture& gdi, const std::string& name)
 {
@@ -153,10 +162,7 @@ TEST_F(TextTest, AlignmentsAndBackgroundsAgreeWithGdi)
         for (int v = 0; v < 3; ++v) {
             for (bool opaque : {false, true}) {
                 const Scene scene = [&](vdx::Sketchpad& p) {
-                    p.SelectFont(font.get());
-                    p.SetTextColour(kRed);
-                    p.SetBackgroundColour(kBlue);
-                    p.SetBackgroundMode(opaque ? vdx::Sketchpad::BK_OPAQUE : vdx::Sketchpad::BK_TRANSPARENT);
+                    SelectRedOnBlue(p, font.get(), opaque);
                     p.SetTextAlignment(static_cast<vdx::Sketchpad::TAlign_horizontal>(h),
                                        static_cast<vdx::Sketchpad::TAlign_vertical>(v));
                     EXPECT_TRUE(p.PrintText(48, 24, "Hg4", 3));
@@ -180,10 +186,7 @@ TEST_F(TextTest, BlankTextDrawsOnlyItsBox)
     const FontPtr font = Font(18, true, "Arial");
     for (bool opaque : {false, true}) {
         const Scene scene = [&](vdx::Sketchpad& p) {
-            p.SelectFont(font.get());
-            p.SetTextColour(kRed);
-            p.SetBackgroundColour(kBlue);
-            p.SetBackgroundMode(opaque ? vdx::Sketchpad::BK_OPAQUE : vdx::Sketchpad::BK_TRANSPARENT);
+            SelectRedOnBlue(p, font.get(), opaque);
             EXPECT_TRUE(p.PrintText(20, 12, "    ", 4));
         };
         const uint32_t drawsBefore = D3D11Text::DrawCount();
