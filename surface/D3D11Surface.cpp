@@ -30,6 +30,7 @@ ID3D11RenderTargetView* D3D11Surface::GetTargetView()
 {
     MakePendingFill();
     gdiWroteLast = false;  // the view is asked for to draw into the texture
+    shownCopyStale = true;
     if (hasTarget) return target.Get();
     if (fromFile || !texture || device == nullptr) return nullptr;
     D3D11_RENDER_TARGET_VIEW_DESC desc = {};
@@ -42,15 +43,55 @@ ID3D11RenderTargetView* D3D11Surface::GetTargetView()
     return target.Get();
 }
 
+ID3D11ShaderResourceView* D3D11Surface::GetShownView(ID3D11DeviceContext* context)
+{
+    MakePendingFill();
+    // GDI's writes reach the texture as uploads, which the rasterizer does not wait for.
+    if (!hasTarget || gdiWroteLast || context == nullptr || !texture || device == nullptr)
+        return GetShaderView();
+    if (!shownCopy) {
+        D3D11_TEXTURE2D_DESC desc = {};
+        texture->GetDesc(&desc);
+        desc.MipLevels = 1;
+        desc.ArraySize = 1;
+        desc.Usage = D3D11_USAGE_DEFAULT;
+        desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+        desc.CPUAccessFlags = 0;
+        desc.MiscFlags = 0;
+        D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc = {};
+        viewDesc.Format = viewFormat;
+        viewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+        viewDesc.Texture2D.MostDetailedMip = 0;
+        viewDesc.Texture2D.MipLevels = 1;
+        ComPtr<ID3D11Texture2D> copy;
+        ComPtr<ID3D11ShaderResourceView> copyView;
+        if (FAILED(device->CreateTexture2D(&desc, nullptr, &copy)) ||
+            FAILED(device->CreateShaderResourceView(copy.Get(), &viewDesc, &copyView)))
+            return GetShaderView();
+        TrackLiveObject(copy.Get());
+        TrackLiveObject(copyView.Get());
+        shownCopy = std::move(copy);
+        shownView = std::move(copyView);
+        shownCopyStale = true;
+    }
+    if (shownCopyStale) {
+        context->CopySubresourceRegion(shownCopy.Get(), 0, 0, 0, 0, texture.Get(), 0, nullptr);
+        shownCopyStale = false;
+    }
+    return shownView.Get();
+}
+
 ID3D11Texture2D* D3D11Surface::Texture()
 {
     MakePendingFill();
+    shownCopyStale = true;
     return texture.Get();
 }
 
 IDXGISurface1* D3D11Surface::GdiSurface()
 {
     MakePendingFill();
+    shownCopyStale = true;
     return gdiSurface.Get();
 }
 
@@ -113,6 +154,9 @@ void D3D11Surface::SwapContents(D3D11Surface& other)
     std::swap(pendingFill, other.pendingFill);
     std::swap(view, other.view);
     std::swap(target, other.target);
+    std::swap(shownCopy, other.shownCopy);
+    std::swap(shownView, other.shownView);
+    std::swap(shownCopyStale, other.shownCopyStale);
     std::swap(name, other.name);
     std::swap(alphaFormat, other.alphaFormat);
     std::swap(viewFormat, other.viewFormat);
@@ -121,6 +165,9 @@ void D3D11Surface::SwapContents(D3D11Surface& other)
 void D3D11Surface::ReleaseAll()
 {
     pendingFill.reset();
+    shownView.Reset();
+    shownCopy.Reset();
+    shownCopyStale = true;
     view.Reset();
     target.Reset();
     gdiSurface.Reset();

@@ -32,6 +32,16 @@ public:
     ID3D11ShaderResourceView* GetShaderView();
     // The render target view of mip 0 (made on first use); none for file textures.
     ID3D11RenderTargetView* GetTargetView();
+    // The view to sample for a draw that shows this surface among others (the panel's
+    // displays). When the device drew into the texture last, a view of a copy of it, taken
+    // now unless the contents cannot have changed since the last one: the rasterizer makes
+    // the binding of a texture it still holds as a render target wait until everything queued
+    // so far is drawn, so a panel binding its displays' own textures in turn would wait once
+    // for each of them, for its own previous quad. Copies made in a row before the panel's
+    // draws wait once. Otherwise, or when the copy cannot be made, GetShaderView().
+    ID3D11ShaderResourceView* GetShownView(ID3D11DeviceContext* context);
+    // These two and GetTargetView() hand out a way to write the texture: the shown copy is
+    // taken anew at its next use.
     ID3D11Texture2D* Texture();
     IDXGISurface1* GdiSurface();
     SurfaceSize Size() const { return {width, height}; }
@@ -49,7 +59,8 @@ public:
 
     // Exchanges everything but the device with `other` (MakeRenderable).
     void SwapContents(D3D11Surface& other);
-    // Releases every interface (destruction, in the order view, target, GDI surface, texture).
+    // Releases every interface (destruction, in the order shown copy, view, target, GDI
+    // surface, texture).
     void ReleaseAll();
 
 private:
@@ -88,6 +99,11 @@ private:
     std::optional<uint32_t> pendingFill;
     ComPtr<ID3D11ShaderResourceView> view;
     ComPtr<ID3D11RenderTargetView> target;
+    // The copy behind GetShownView (made on first use, sampled only) and whether the texture
+    // may have been written since it was taken.
+    ComPtr<ID3D11Texture2D> shownCopy;
+    ComPtr<ID3D11ShaderResourceView> shownView;
+    bool shownCopyStale = true;
     std::string name;
     bool alphaFormat = true;
     DXGI_FORMAT viewFormat = DXGI_FORMAT_B8G8R8A8_UNORM;  // of the views made on first use

@@ -291,7 +291,9 @@ bool PanelRenderer::RenderPanelGroups(SURFHANDLE* surfaces, MESHGROUP* const* gr
         bool mfd = false;
         D3D11Surface* picture = PictureOf(surfaces, *group, mfd);
         if (picture == nullptr) continue;
-        ID3D11ShaderResourceView* view = picture->GetShaderView();
+        // Taken before the batch's first draw: the displays' copies are then made in a row.
+        ID3D11ShaderResourceView* view =
+            mfd ? picture->GetShownView(context) : picture->GetShaderView();
         if (view == nullptr) continue;
         // The host's MFD quads reach just past the texture's edge; a group too small to be
         // such a quad is left as it is.

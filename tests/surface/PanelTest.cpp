@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,64 @@ TEST_F(Panels, MfdTransparencyAndSmallGroups)
     const uint32_t red = (px[2 * kW + 12] >> 16) & 0xFF;  // inside the top-right triangle
     EXPECT_NEAR(int(red), (0x20 + 0xFF) / 2, 2) << "half white over the background";
     EXPECT_EQ(px[12 * kW + 2] & 0x00FFFFFFu, 0x202020u) << "below the triangle's diagonal";
+}
+
+// A display the device drew last is shown from a copy, taken anew when its contents may have
+// changed: each way of writing it shows on the next frame, and one that GDI wrote last is
+// shown from its own texture.
+TEST_F(Panels, DisplaysShowTheirLatestContents)
+{
+    D3D11Surface* mfd = manager->Registry().CreateSurface(16, 16);
+    ASSERT_NE(mfd, nullptr);
+    D3D11Surface* blue = Opaque(0x0000FFu);
+    host.mfds[0] = HandleOf(mfd);
+    host.items.mfdTransparency = 100;
+    const auto clearTarget = [&](float r, float g, float b) {
+        const float rgba[4] = {r, g, b, 1.0f};
+        ID3D11RenderTargetView* target = mfd->GetTargetView();
+        ASSERT_NE(target, nullptr);
+        host.context->ClearRenderTargetView(target, rgba);
+    };
+    const auto gdiFill = [&](COLORREF colour) {
+        HDC dc = manager->AcquireDC(mfd);
+        ASSERT_NE(dc, nullptr);
+        const RECT all = {0, 0, 16, 16};
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        manager->ReleaseSurfaceDC(mfd);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        uint32_t shown;
+        bool fromCopy;
+    };
+    const Case cases[] = {
+        {"a fill on the device", [&] { manager->Operations().FillSurface(mfd, 0xFF00FF00u); },
+         0x00FF00u, true},
+        {"nothing written since", [] {}, 0x00FF00u, true},
+        {"a clear of its render target, as the GPU pad draws", [&] { clearTarget(1, 0, 0); },
+         0xFF0000u, true},
+        {"nothing written since the clear", [] {}, 0xFF0000u, true},
+        {"a copy from another surface", [&] { manager->Operations().Blit(mfd, 0, 0, blue, 0); },
+         0x0000FFu, true},
+        {"GDI", [&] { gdiFill(RGB(255, 255, 255)); }, 0xFFFFFFu, false},
+        {"a fill put off for GDI, made on the device when shown",
+         [&] { manager->Operations().FillSurface(mfd, 0xFFFFFF00u); }, 0xFFFF00u, true},
+        {"GDI over the copy's contents", [&] { gdiFill(RGB(255, 0, 255)); }, 0xFF00FFu, false},
+        {"the device again", [&] { clearTarget(0, 1, 1); }, 0x00FFFFu, true},
+    };
+    PanelQuad display(0, 0, 16, 16, int32_t(0xFFFFFFF5u));
+    MESHGROUP* groups[] = {&display.group};
+    const MATRIX3 identity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write();
+        ASSERT_TRUE(panels->RenderPanelGroups(nullptr, groups, 1, identity));
+        EXPECT_EQ(Frame()[8 * kW + 8] & 0x00FFFFFFu, c.shown);
+        EXPECT_EQ(mfd->GetShownView(host.context.Get()) != mfd->GetShaderView(), c.fromCopy);
+    }
 }
 
 // The index buffer is written only when a batch's indices differ from what it holds: frames
