@@ -113,6 +113,7 @@ int main()
          kWholePage},
         {"GPU pad, the page's 40 text lines", "GDI pad, the same", kText},
         {"GPU pad, the page's 200 segments", "GDI pad, the same", kSegments},
+        {"GPU pad, the page's filled box and ellipse", "GDI pad, the same", kShapes},
         {"GPU pad, an empty page (opening and closing the pad)", "GDI pad, the same", 0},
     };
     for (const auto& page : pages) {
