@@ -83,7 +83,9 @@ void CloseSketchpad(PadHost& host, vdx::Sketchpad* pad)
     }
     if (auto* gpu = dynamic_cast<D3D11Pad*>(pad)) {
         const bool locked = gpu->HoldsSceneLock();
-        delete gpu;
+        const SURFHANDLE surface = gpu->GetSurface();
+        delete gpu;  // makes its draws
+        if (surface) host.SurfacePadClosed(surface);
         if (locked) host.LeaveSceneLock();
     }
 }
