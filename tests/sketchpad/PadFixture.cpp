@@ -4,7 +4,6 @@
 #include "sketchpad/D3D11Pad.h"
 #include "sketchpad/D3D11Text.h"
 #include "sketchpad/DrawingTools.h"
-#include "surface/TextureManager.h"
 
 #include <cstring>
 
@@ -98,20 +97,7 @@ TestPadHost& PadTestHost()
 // Surfaces
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-D3D11Surface* ManagedSurface(TextureManager* manager, SURFHANDLE s)
-{
-    if (!manager || !s || !manager->Registry().IsSurface(SurfaceOf(s))) return nullptr;
-    return SurfaceOf(s);
-}
-
-}  // namespace
-
-bool TestPadHost::IsSurface(SURFHANDLE s)
-{
-    return !s || surfaces.count(s) != 0 || ManagedSurface(manager, s);
-}
+bool TestPadHost::IsSurface(SURFHANDLE s) { return !s || surfaces.count(s) != 0; }
 
 bool TestPadHost::IsFromFile(SURFHANDLE s)
 {
@@ -130,32 +116,13 @@ bool TestPadHost::MakeRenderable(SURFHANDLE s)
 
 PadTarget TestPadHost::SurfaceTarget(SURFHANDLE s)
 {
-    if (D3D11Surface* surface = ManagedSurface(manager, s)) {
-        const PictureTarget picture = manager->Operations().PadTargetOf(*surface);
-        PadTarget t{picture.texture, picture.view, picture.place.width, picture.place.height,
-                    picture.place.x, picture.place.y};
-        if (picture.startFill) {
-            t.startFilled = true;
-            const ColourFloats& c = *picture.startFill;
-            const float fill[4] = {c.r, c.g, c.b, c.a};
-            std::memcpy(t.startFill, fill, sizeof(fill));
-        }
-        return t;
-    }
     const auto found = surfaces.find(s);
     if (found == surfaces.end() || found->second->fromFile) return {};
     return TargetOf(*found->second);
 }
 
-void TestPadHost::SurfacePadClosed(SURFHANDLE s)
-{
-    if (D3D11Surface* surface = ManagedSurface(manager, s))
-        manager->Operations().PadClosed(*surface);
-}
-
 HDC TestPadHost::AcquireDC(SURFHANDLE s)
 {
-    if (D3D11Surface* surface = ManagedSurface(manager, s)) return manager->AcquireDC(surface);
     Canvas* c = &layer;
     if (s) {
         const auto found = surfaces.find(s);
@@ -174,10 +141,6 @@ HDC TestPadHost::AcquireDC(SURFHANDLE s)
 
 void TestPadHost::ReleaseSurfaceDC(SURFHANDLE s)
 {
-    if (D3D11Surface* surface = ManagedSurface(manager, s)) {
-        manager->ReleaseSurfaceDC(surface);
-        return;
-    }
     Canvas* c = &layer;
     if (s) {
         const auto found = surfaces.find(s);

@@ -19,8 +19,6 @@
 
 using corvane::test::Canvas;
 
-class TextureManager;
-
 inline PadTarget TargetOf(const Canvas& c)
 {
     return {c.texture.Get(), c.view.Get(), c.width, c.height};
@@ -34,7 +32,6 @@ public:
     bool MakeRenderable(SURFHANDLE s) override;
     void RunQueuedOperations() override { ++queueRuns; }
     PadTarget SurfaceTarget(SURFHANDLE s) override;
-    void SurfacePadClosed(SURFHANDLE s) override;
     HDC AcquireDC(SURFHANDLE s) override;
     void ReleaseSurfaceDC(SURFHANDLE s) override;
 
@@ -53,9 +50,6 @@ public:
     void ResetRecords();
 
     std::map<SURFHANDLE, std::unique_ptr<Canvas>> surfaces;
-    // When set, the surfaces of this texture manager (made on this host's device) are
-    // surfaces as well, with the client's own targets for GPU pads (the pad canvas).
-    TextureManager* manager = nullptr;
     std::unique_ptr<PadEffect> padEffect;
     std::unique_ptr<TextEffect> textEffect;
 
