@@ -235,28 +235,11 @@ PadTarget CorvaneServices::SurfaceTarget(SURFHANDLE s)
     PadTarget t;
     if (s == nullptr || !IsSurface(s)) return t;
     D3D11Surface* surface = SurfaceOf(s);
-    if (gTextureManager == nullptr) return t;
-    const PictureTarget picture = gTextureManager->Operations().PadTargetOf(*surface);
-    t.texture = picture.texture;
-    t.view = picture.view;
-    t.width = picture.place.width;
-    t.height = picture.place.height;
-    t.x = picture.place.x;
-    t.y = picture.place.y;
-    if (picture.startFill) {
-        t.startFilled = true;
-        t.startFill[0] = picture.startFill->r;
-        t.startFill[1] = picture.startFill->g;
-        t.startFill[2] = picture.startFill->b;
-        t.startFill[3] = picture.startFill->a;
-    }
+    t.texture = surface->Texture();
+    t.view = surface->GetTargetView();
+    t.width = surface->Size().width;
+    t.height = surface->Size().height;
     return t;
-}
-
-void CorvaneServices::SurfacePadClosed(SURFHANDLE s)
-{
-    if (s != nullptr && IsSurface(s) && gTextureManager != nullptr)
-        gTextureManager->Operations().PadClosed(*SurfaceOf(s));
 }
 
 HDC CorvaneServices::AcquireDC(SURFHANDLE s)

@@ -66,7 +66,6 @@ public:
     bool MakeRenderable(SURFHANDLE surface) override;
     void RunQueuedOperations() override;
     PadTarget SurfaceTarget(SURFHANDLE surface) override;
-    void SurfacePadClosed(SURFHANDLE surface) override;
     HDC AcquireDC(SURFHANDLE surface) override;
     void ReleaseSurfaceDC(SURFHANDLE surface) override;
 

@@ -54,40 +54,11 @@ D3D11Pad::D3D11Pad(Services* h, SURFHANDLE s, const PadTarget& t)
     if (!context || !target.view) return;
     ID3D11RenderTargetView* view = target.view;
     context->OMSetRenderTargets(1, &view, nullptr);
-    SetViewport();
-    if (target.startFilled) {
-        const PadColour fill{target.startFill[0], target.startFill[1], target.startFill[2],
-                             target.startFill[3]};
-        if (std::vector<PadVertex>* out = Batch(Pass::Raw, fill, false)) {
-            const PadVertex corners[4] = {{0, 0, 0}, {width, 0, 0}, {width, height, 0},
-                                          {0, height, 0}};
-            for (int i : {0, 1, 2, 0, 2, 3}) out->push_back(corners[i]);
-        }
-    }
-}
-
-void D3D11Pad::BindTargetPlace()
-{
-    if (!context || !target.view) return;
-    ID3D11RenderTargetView* bound = nullptr;
-    context->OMGetRenderTargets(1, &bound, nullptr);
-    if (bound) bound->Release();
-    if (bound != target.view) {
-        ID3D11RenderTargetView* view = target.view;
-        context->OMSetRenderTargets(1, &view, nullptr);
-    }
-    SetViewport();
-}
-
-void D3D11Pad::SetViewport() const
-{
-    // On a place of a shared target the viewport is the place: the rasterizer draws nothing
-    // outside it but a line's pixel just past its edge.
     D3D11_VIEWPORT viewport = {};
-    viewport.TopLeftX = static_cast<float>(target.x);
-    viewport.TopLeftY = static_cast<float>(target.y);
-    viewport.Width = static_cast<float>(target.width ? target.width : 1);
-    viewport.Height = static_cast<float>(target.height ? target.height : 1);
+    viewport.TopLeftX = 0;
+    viewport.TopLeftY = 0;
+    viewport.Width = width;
+    viewport.Height = height;
     viewport.MinDepth = 0;
     viewport.MaxDepth = 1;
     context->RSSetViewports(1, &viewport);
@@ -287,9 +258,20 @@ bool D3D11Pad::BindTarget()
     }
     PadEffect& e = *effect;
 
-    // Whoever drew since the pad opened may have bound other targets, or another pad sharing
-    // the target its own place.
-    BindTargetPlace();
+    // Whoever drew since the pad opened may have bound other targets.
+    ID3D11RenderTargetView* bound = nullptr;
+    context->OMGetRenderTargets(1, &bound, nullptr);
+    if (bound) bound->Release();
+    if (bound != target.view) {
+        ID3D11RenderTargetView* view = target.view;
+        context->OMSetRenderTargets(1, &view, nullptr);
+        D3D11_VIEWPORT viewport = {};
+        viewport.Width = static_cast<float>(target.width ? target.width : 1);
+        viewport.Height = static_cast<float>(target.height ? target.height : 1);
+        viewport.MinDepth = 0;
+        viewport.MaxDepth = 1;
+        context->RSSetViewports(1, &viewport);
+    }
 
     // Every batch is in target pixels: the shape rectangle stays zero.
     PadShapeConstants shape = {};
@@ -338,16 +320,16 @@ void D3D11Pad::DrawBatch()
                 ID3D11Buffer* colour = PadColourBuffer(device, e, run.colour, run.dash);
                 if (!colour) continue;
                 if (run.pass != bound) {
-                    const bool raw = run.pass == Pass::Pixels || run.pass == Pass::Raw;
+                    const bool raw = run.pass == Pass::Pixels;
                     context->OMSetBlendState(
                         raw ? shared->blendOff.Get() : shared->blendAlphaRGB.Get(), blendFactor,
                         0xFFFFFFFF);
                     context->PSSetShader(raw ? e.fillPixelShader.Get() : e.drawShader.Get(),
                                          nullptr, 0);
                     context->IASetPrimitiveTopology(
-                        run.pass == Pass::Lines    ? D3D11_PRIMITIVE_TOPOLOGY_LINELIST
-                        : run.pass == Pass::Pixels ? D3D11_PRIMITIVE_TOPOLOGY_POINTLIST
-                                                   : D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+                        run.pass == Pass::Lines  ? D3D11_PRIMITIVE_TOPOLOGY_LINELIST
+                        : raw                    ? D3D11_PRIMITIVE_TOPOLOGY_POINTLIST
+                                                 : D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
                     bound = run.pass;
                 }
                 context->PSSetConstantBuffers(0, 1, &colour);

@@ -76,9 +76,7 @@ public:
     void Flush();
 
 private:
-    // Pixels and Raw are written as they are, unblended: points, and the triangles of a fill
-    // that the target asks for first.
-    enum class Pass { None, Lines, Triangles, Pixels, Raw };
+    enum class Pass { None, Lines, Triangles, Pixels };
 
     bool PenVisible() const;
     bool PenDotted() const;
@@ -100,12 +98,9 @@ private:
     void PlacePrimitive();
     // TextUnderlay: the batch is drawn when a run can touch the box.
     void DrawUnder(float x0, float y0, float x1, float y1) override;
-    // Binds the target and place (BindTargetPlace), the layout, vertex shader, states and
+    // Binds the target (when another was bound since), the layout, vertex shader, states and
     // projection that every run shares.
     bool BindTarget();
-    // The target and the viewport of the pad's place (TextUnderlay as well).
-    void BindTargetPlace() override;
-    void SetViewport() const;
     void DrawBatch();  // the shapes only: one upload, a draw per run
     void DrawPolygonVertices(const vdx::IVECTOR2* points, int count);
 

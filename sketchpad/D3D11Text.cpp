@@ -289,17 +289,13 @@ void D3D11Text::FlushQueued()
     ID3D11DeviceContext* context = owner && owner->host ? owner->host->Context() : nullptr;
     const SharedStates* shared = owner && owner->host ? owner->host->Shared() : nullptr;
     if (context && shared && owner->HasAtlas() && EffectComplete()) {
-        // Whoever drew since the lines were queued may have bound another target or place.
-        if (e.queuedUnderlay) {
-            e.queuedUnderlay->BindTargetPlace();
-        } else {
-            ID3D11RenderTargetView* bound = nullptr;
-            context->OMGetRenderTargets(1, &bound, nullptr);
-            if (bound) bound->Release();
-            if (bound != e.queuedTarget) {
-                ID3D11RenderTargetView* target = e.queuedTarget;
-                context->OMSetRenderTargets(1, &target, nullptr);
-            }
+        // Whoever drew since the lines were queued may have bound another target.
+        ID3D11RenderTargetView* bound = nullptr;
+        context->OMGetRenderTargets(1, &bound, nullptr);
+        if (bound) bound->Release();
+        if (bound != e.queuedTarget) {
+            ID3D11RenderTargetView* target = e.queuedTarget;
+            context->OMSetRenderTargets(1, &target, nullptr);
         }
         const int first = e.WriteVertices(context, e.queued.data(), vertices);
         if (first >= 0) {
@@ -317,7 +313,6 @@ void D3D11Text::FlushQueued()
     e.queued.clear();
     e.queuedBy = nullptr;
     e.queuedTarget = nullptr;
-    e.queuedUnderlay = nullptr;
 }
 
 float D3D11Text::Place(const PadColour& colour, float x, float y, const char* text, int length,
@@ -381,7 +376,6 @@ float D3D11Text::Place(const PadColour& colour, float x, float y, const char* te
         box[3] += 1;
         if (underlay) underlay->DrawUnder(box[0], box[1], box[2], box[3]);
         const bool joins = e.queuedBy == this && e.queuedTarget == queueTarget &&
-                           e.queuedUnderlay == underlay &&
                            std::memcmp(e.queuedColour, glyph, sizeof(glyph)) == 0 &&
                            std::memcmp(e.queuedTransform, transformValues,
                                        sizeof(transformValues)) == 0 &&
@@ -398,7 +392,6 @@ float D3D11Text::Place(const PadColour& colour, float x, float y, const char* te
         e.queued.insert(e.queued.end(), run.vertices.begin(), run.vertices.end());
         e.queuedBy = this;
         e.queuedTarget = queueTarget;
-        e.queuedUnderlay = underlay;
         std::memcpy(e.queuedColour, glyph, sizeof(glyph));
         std::memcpy(e.queuedTransform, transformValues, sizeof(transformValues));
         return run.xEnd - x;
@@ -407,7 +400,6 @@ float D3D11Text::Place(const PadColour& colour, float x, float y, const char* te
     constexpr float kEverywhere = 1e30f;
     if (underlay) underlay->DrawUnder(-kEverywhere, -kEverywhere, kEverywhere, kEverywhere);
     FlushQueued();
-    if (underlay) underlay->BindTargetPlace();
 
     // The box goes after the glyphs in the same upload.
     TextVertex box[4];

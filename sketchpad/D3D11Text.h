@@ -30,9 +30,6 @@ class TextUnderlay {
 public:
     // Sends what can touch the target pixels x0 .. x1, y0 .. y1 to the device now.
     virtual void DrawUnder(float x0, float y0, float x1, float y1) = 0;
-    // Binds the sketchpad's target and viewport (its place, when it shares the target), which
-    // another sketchpad may have changed since.
-    virtual void BindTargetPlace() = 0;
 
 protected:
     ~TextUnderlay() = default;
@@ -73,7 +70,7 @@ public:
                 const D3DXMATRIX& projection, const PadColour* background);
     // The same for a sketchpad drawing into target: lines without a box or rotation are queued
     // and drawn together, as one draw, by FlushQueued (what was queued with another atlas,
-    // colour, transform, target or sketchpad is drawn first). Before a line is queued or drawn, the
+    // colour, transform or target is drawn first). Before a line is queued or drawn, the
     // sketchpad's underlay draws what the line's pixels cover (all of it for a line drawn at
     // once). The sketchpad flushes the queue before it draws a shape over queued glyphs, and
     // when it closes.

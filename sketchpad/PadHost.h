@@ -23,13 +23,6 @@ struct PadTarget {
     ID3D11RenderTargetView* view = nullptr;
     uint32_t width = 0;
     uint32_t height = 0;
-    // Where the pad's pixel (0, 0) is in the target: a place of a shared target (the client's
-    // pad canvas), whose pixels outside width x height belong to others.
-    uint32_t x = 0;
-    uint32_t y = 0;
-    // The pad first writes this colour (r, g, b, a) as it is over all of its pixels.
-    bool startFilled = false;
-    float startFill[4] = {};
 };
 
 // The services are a virtual base, so that an implementation of them can be shared with the
@@ -49,8 +42,6 @@ public:
     // The surface's texture, its render target view (made on first use) and size; the view is
     // none for surfaces that cannot be drawn into.
     virtual PadTarget SurfaceTarget(SURFHANDLE surface) = 0;
-    // The GPU pad on the surface from SurfaceTarget is closed (its draws are made).
-    virtual void SurfacePadClosed(SURFHANDLE surface) { (void)surface; }
     // GDI access to a surface (or the layer); takes SceneLock in two-thread mode, which the
     // matching release leaves. None when the surface has no GDI form.
     virtual HDC AcquireDC(SURFHANDLE surface) = 0;

@@ -83,9 +83,7 @@ void CloseSketchpad(PadHost& host, vdx::Sketchpad* pad)
     }
     if (auto* gpu = dynamic_cast<D3D11Pad*>(pad)) {
         const bool locked = gpu->HoldsSceneLock();
-        const SURFHANDLE surface = gpu->GetSurface();
-        delete gpu;  // makes its draws
-        if (surface) host.SurfacePadClosed(surface);
+        delete gpu;
         if (locked) host.LeaveSceneLock();
     }
 }

@@ -29,8 +29,6 @@ constexpr UINT kTextIndexCount = kTextIndexQuads * 6 + 12;              // 24588
 // A dynamic constant buffer of the text effect with the values it holds. The renderers have
 // their own (of the client's matrix layout) rather than the client's shared one, so that an
 // upload of the values the buffer already holds can be skipped.
-class TextUnderlay;
-
 struct HeldConstants {
     ComPtr<ID3D11Buffer> buffer;
     float held[16] = {};
@@ -66,7 +64,6 @@ struct TextEffect {
     std::vector<TextVertex> queued;
     const class D3D11Text* queuedBy = nullptr;
     ID3D11RenderTargetView* queuedTarget = nullptr;  // borrowed: bound while the pad lives
-    TextUnderlay* queuedUnderlay = nullptr;  // the sketchpad that queued them (lives as long)
     float queuedColour[4] = {};
     float queuedTransform[16] = {};
     // The target pixels the queued glyphs can touch: their quads' box and a pixel around it.

@@ -12,7 +12,6 @@
 
 ID3D11ShaderResourceView* D3D11Surface::GetShaderView()
 {
-    ResolveCanvas();
     MakePendingFill();
     if (hasView) return view.Get();
     if (!texture || device == nullptr) return nullptr;
@@ -29,10 +28,8 @@ ID3D11ShaderResourceView* D3D11Surface::GetShaderView()
 
 ID3D11RenderTargetView* D3D11Surface::GetTargetView()
 {
-    ResolveCanvas();
     MakePendingFill();
     gdiWroteLast = false;  // the view is asked for to draw into the texture
-    drawnAsTarget = true;
     shownCopyStale = true;
     if (hasTarget) return target.Get();
     if (fromFile || !texture || device == nullptr) return nullptr;
@@ -48,11 +45,9 @@ ID3D11RenderTargetView* D3D11Surface::GetTargetView()
 
 ID3D11ShaderResourceView* D3D11Surface::GetShownView(ID3D11DeviceContext* context)
 {
-    ResolveCanvas();
     MakePendingFill();
-    // GDI's writes and copies reach the texture as uploads, which the rasterizer does not
-    // wait for.
-    if (!drawnAsTarget || context == nullptr || !texture || device == nullptr)
+    // GDI's writes reach the texture as uploads, which the rasterizer does not wait for.
+    if (!hasTarget || gdiWroteLast || context == nullptr || !texture || device == nullptr)
         return GetShaderView();
     if (!shownCopy) {
         D3D11_TEXTURE2D_DESC desc = {};
@@ -88,7 +83,6 @@ ID3D11ShaderResourceView* D3D11Surface::GetShownView(ID3D11DeviceContext* contex
 
 ID3D11Texture2D* D3D11Surface::Texture()
 {
-    ResolveCanvas();
     MakePendingFill();
     shownCopyStale = true;
     return texture.Get();
@@ -96,7 +90,6 @@ ID3D11Texture2D* D3D11Surface::Texture()
 
 IDXGISurface1* D3D11Surface::GdiSurface()
 {
-    ResolveCanvas();
     MakePendingFill();
     shownCopyStale = true;
     return gdiSurface.Get();
@@ -105,34 +98,6 @@ IDXGISurface1* D3D11Surface::GdiSurface()
 // ---------------------------------------------------------------------------------------------
 // Contents
 // ---------------------------------------------------------------------------------------------
-
-void D3D11Surface::ResolveCanvas()
-{
-    if (!canvasNewer) return;
-    ID3D11Texture2D* from = canvas != nullptr ? canvas->Texture() : nullptr;
-    if (from != nullptr && texture && device != nullptr) {
-        ComPtr<ID3D11DeviceContext> context;
-        device->GetImmediateContext(&context);
-        const D3D11_BOX box = {canvasPlace.x, canvasPlace.y, 0, canvasPlace.x + canvasPlace.width,
-                               canvasPlace.y + canvasPlace.height, 1};
-        context->CopySubresourceRegion(texture.Get(), 0, 0, 0, 0, from, 0, &box);
-        drawnAsTarget = false;
-        gdiWroteLast = false;
-        shownCopyStale = true;
-    }
-    if (!canvasPadOpen) canvasNewer = false;
-}
-
-void D3D11Surface::TakeFromCanvas(bool leave)
-{
-    ResolveCanvas();
-    if (!leave || canvas == nullptr) return;
-    PadCanvas* from = canvas;
-    canvas = nullptr;
-    canvasNewer = false;
-    canvasPadOpen = false;
-    from->Forget(*this);
-}
 
 bool D3D11Surface::WritePendingFill(HDC dc)
 {
@@ -175,8 +140,6 @@ void D3D11Surface::FillOnDevice(uint32_t colour)
 
 void D3D11Surface::SwapContents(D3D11Surface& other)
 {
-    TakeFromCanvas(true);
-    other.TakeFromCanvas(true);
     std::swap(gdiSurface, other.gdiSurface);
     std::swap(texture, other.texture);
     std::swap(refCount, other.refCount);
@@ -194,7 +157,6 @@ void D3D11Surface::SwapContents(D3D11Surface& other)
     std::swap(shownCopy, other.shownCopy);
     std::swap(shownView, other.shownView);
     std::swap(shownCopyStale, other.shownCopyStale);
-    std::swap(drawnAsTarget, other.drawnAsTarget);
     std::swap(name, other.name);
     std::swap(alphaFormat, other.alphaFormat);
     std::swap(viewFormat, other.viewFormat);
@@ -202,18 +164,10 @@ void D3D11Surface::SwapContents(D3D11Surface& other)
 
 void D3D11Surface::ReleaseAll()
 {
-    if (canvas != nullptr) {
-        PadCanvas* from = canvas;
-        canvas = nullptr;
-        canvasNewer = false;
-        canvasPadOpen = false;
-        from->Forget(*this);
-    }
     pendingFill.reset();
     shownView.Reset();
     shownCopy.Reset();
     shownCopyStale = true;
-    drawnAsTarget = false;
     view.Reset();
     target.Reset();
     gdiSurface.Reset();

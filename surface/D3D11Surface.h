@@ -5,7 +5,6 @@
 // Created, tracked and destroyed only by the TextureManager, on the host's thread.
 #pragma once
 
-#include "surface/PadCanvas.h"
 #include "surface/SurfaceRules.h"
 
 #include <d3d11.h>
@@ -25,9 +24,8 @@ public:
     D3D11Surface(const D3D11Surface&) = delete;
     D3D11Surface& operator=(const D3D11Surface&) = delete;
 
-    // Every way to the texture below first takes the picture from the pad canvas when it is
-    // newer there (ResolveCanvas), then makes a fill put off (see pendingFill), so that whoever
-    // reaches the texture finds its contents current.
+    // Every way to the texture below makes a fill put off for GDI (see pendingFill) first, so
+    // that whoever reaches the texture finds its contents current.
 
     // The view of the whole texture (made on first use unless made at load time); none when
     // the surface has no texture or the view cannot be made.
@@ -59,20 +57,7 @@ public:
     // Whether a whole fill waits for the next DC or the next use of the texture.
     bool FillPending() const { return pendingFill.has_value(); }
 
-    // The pad canvas (see PadCanvas). The picture is in the canvas and newer than the texture:
-    bool InCanvas() const { return canvasNewer; }
-    // The surface holds a place in the canvas (drawn into or kept for its next pad):
-    bool HoldsCanvasPlace() const { return canvas != nullptr; }
-    bool CanvasPadOpen() const { return canvasPadOpen; }
-    // Copies the picture from the canvas into the texture when it is newer there; it stays
-    // newer there while a pad is open on it (the pad may draw on).
-    void ResolveCanvas();
-    // ResolveCanvas, and with `leave` the place is given back whatever the pad does (the
-    // canvas starting again or going).
-    void TakeFromCanvas(bool leave);
-
-    // Exchanges everything but the device with `other` (MakeRenderable); a picture in the
-    // canvas goes into its texture first and neither keeps a place.
+    // Exchanges everything but the device with `other` (MakeRenderable).
     void SwapContents(D3D11Surface& other);
     // Releases every interface (destruction, in the order shown copy, view, target, GDI
     // surface, texture).
@@ -82,7 +67,6 @@ private:
     friend class SurfaceRegistry;
     friend class TextureLoader;
     friend class SurfaceOperations;
-    friend class PadCanvas;
 
     // Writes the pending fill into the memory behind `dc`, a DC of this surface; false (the fill
     // still pending) when that memory is not the texture's 32-bit rows.
@@ -120,15 +104,6 @@ private:
     ComPtr<ID3D11Texture2D> shownCopy;
     ComPtr<ID3D11ShaderResourceView> shownView;
     bool shownCopyStale = true;
-    // The device drew into the texture as a render target since a copy or GDI last wrote all
-    // of it (what GetShownView asks).
-    bool drawnAsTarget = false;
-    // The place in the pad canvas (canvas none: no place), whether the picture there is newer
-    // than the texture, and whether a GPU pad is open on it.
-    PadCanvas* canvas = nullptr;  // borrowed; it forgets the surface when told
-    CanvasPlace canvasPlace;
-    bool canvasNewer = false;
-    bool canvasPadOpen = false;
     std::string name;
     bool alphaFormat = true;
     DXGI_FORMAT viewFormat = DXGI_FORMAT_B8G8R8A8_UNORM;  // of the views made on first use

@@ -23,8 +23,7 @@ bool KeyFlags(uint32_t flags) { return (flags & 3u) != 0; }
 // ---------------------------------------------------------------------------------------------
 
 SurfaceOperations::SurfaceOperations(Services& services, SurfaceRegistry& registry)
-    : services(services), registry(registry), context(services.Context()),
-      canvas(services.Device())
+    : services(services), registry(registry), context(services.Context())
 {
 }
 
@@ -41,7 +40,6 @@ HRESULT SurfaceOperations::CreateBlitPipeline()
 
 void SurfaceOperations::Release()
 {
-    canvas.Release();
     queue.clear();
     blit.Release();
     for (Scratch& entry : scratch) entry.surface->ReleaseAll();
@@ -407,60 +405,13 @@ bool SurfaceOperations::PutOffFill(D3D11Surface& s, uint32_t colour)
     // A texture that only GDI wrote since the last upload is current in GDI's memory, so GetDC
     // costs no read-back; the fill waits for the next DC, which gets it in that memory. A fill
     // on the device instead would make that GetDC wait for the device and read the texture back.
-    // A surface with a place in the pad canvas: its next GPU pad starts the place with the fill.
-    const bool gdiMemory = s.gdiWroteLast && s.gdiSurface;
-    const bool canvasPlace = s.canvas != nullptr && !s.canvasPadOpen;
-    if ((!gdiMemory && !canvasPlace) || s.viewFormat != DXGI_FORMAT_B8G8R8A8_UNORM ||
+    if (!s.gdiWroteLast || !s.gdiSurface || s.viewFormat != DXGI_FORMAT_B8G8R8A8_UNORM ||
         registry.DCOpen(&s)) {
         return false;
     }
     s.pendingFill = colour;
-    s.canvasNewer = false;  // the fill replaces the picture wherever it is
     return true;
 }
-
-PictureTarget SurfaceOperations::PadTargetOf(D3D11Surface& s)
-{
-    const auto ownTexture = [&] {
-        PictureTarget own;
-        own.texture = s.Texture();
-        own.view = s.GetTargetView();
-        own.place = {0, 0, s.width, s.height};
-        return own;
-    };
-    D3D11_TEXTURE2D_DESC desc = {};
-    if (s.texture) s.texture->GetDesc(&desc);
-    const bool fits = !s.fromFile && desc.Format == DXGI_FORMAT_B8G8R8A8_UNORM &&
-                      desc.SampleDesc.Count == 1 && s.viewFormat == desc.Format &&
-                      s.width <= kMostCanvasEdge && s.height <= kMostCanvasEdge;
-    if (!fits || s.canvasPadOpen || context == nullptr || registry.DCOpen(&s))
-        return ownTexture();
-    if (s.canvas == nullptr) {
-        const std::optional<CanvasPlace> place = canvas.Take(s, s.width, s.height);
-        if (!place) return ownTexture();
-        s.canvas = &canvas;
-        s.canvasPlace = *place;
-    }
-    PictureTarget picture{canvas.Texture(), canvas.Target(), s.canvasPlace, std::nullopt};
-    const CanvasPlace& place = s.canvasPlace;
-    if (s.pendingFill) {
-        // The place starts as the fill, which the pad writes first (a clear of a part of a
-        // target is a draw).
-        picture.startFill = FillColour(*s.pendingFill);
-        s.pendingFill.reset();
-    } else if (!s.canvasNewer) {
-        // The place starts as the texture (the pad's first time in the canvas, or the texture
-        // was written since the picture left the canvas).
-        context->CopySubresourceRegion(canvas.Texture(), 0, place.x, place.y, 0, s.texture.Get(),
-                                       0, nullptr);
-    }
-    s.canvasNewer = true;
-    s.canvasPadOpen = true;
-    s.shownCopyStale = true;
-    return picture;
-}
-
-void SurfaceOperations::PadClosed(D3D11Surface& s) { s.canvasPadOpen = false; }
 
 void SurfaceOperations::Execute(const SurfaceOperation& op)
 {

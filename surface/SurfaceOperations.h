@@ -10,7 +10,6 @@
 #include "client/Services.h"
 #include "surface/BlitPipeline.h"
 #include "surface/D3D11Surface.h"
-#include "surface/PadCanvas.h"
 #include "surface/SurfaceLists.h"
 #include "surface/SurfaceRegistry.h"
 
@@ -61,16 +60,6 @@ public:
                              const BlitVertex (&vertices)[4], bool text);
     std::size_t QueuedOperationCount() const { return queue.size(); }
 
-    // Where a GPU pad on s draws: a place in the pad canvas for B8G8R8A8 surfaces up to
-    // kMostCanvasEdge a side (the place starts as the surface's contents: a whole fill put off,
-    // the picture that is there already, or a copy of the texture); otherwise, or without
-    // room, its own texture. None (no view) when neither can be had. PadClosed tells the
-    // surface that the pad is closed.
-    static constexpr uint32_t kMostCanvasEdge = PadCanvas::kEdge / 4;
-    PictureTarget PadTargetOf(D3D11Surface& s);
-    void PadClosed(D3D11Surface& s);
-    const PadCanvas& Canvas() const { return canvas; }
-
 private:
     // One side of a copy: a surface or the 2D layer (none).
     struct Endpoint {
@@ -87,10 +76,8 @@ private:
     bool Submit(const SurfaceOperation& op);
     void Execute(const SurfaceOperation& op);
     void ExecuteFillRect(const SurfaceOperation& op);
-    // A whole fill of a surface that GDI wrote last or that holds a place in the pad canvas,
-    // put off for its next use (see D3D11Surface::pendingFill): its next DC gets it in GDI's
-    // memory, its next GPU pad in its place, anything else makes it on the device. False
-    // (nothing done) when that does not apply, or its DC or a pad in the canvas is open.
+    // A whole fill of a surface that GDI wrote last, put off for the surface's next DC (see
+    // D3D11Surface::pendingFill); false (nothing done) when that does not apply.
     bool PutOffFill(D3D11Surface& s, uint32_t colour);
     void ExecuteCopy(D3D11Surface* t, Rect target, D3D11Surface* s, Rect source, uint32_t flags,
                      bool scaled);
@@ -106,6 +93,5 @@ private:
     ID3D11DeviceContext* context;  // borrowed
     BlitPipeline blit;
     std::vector<Scratch> scratch;  // sorted by edge
-    PadCanvas canvas;
     std::vector<SurfaceOperation> queue;
 };

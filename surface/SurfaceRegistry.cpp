@@ -182,7 +182,6 @@ const void* SurfaceRegistry::DCKey(const D3D11Surface* s) const
 
 HDC SurfaceRegistry::OpenDC(D3D11Surface* s)
 {
-    if (s != nullptr) s->ResolveCanvas();  // GDI reads the texture's rows
     IDXGISurface1* gdi = s == nullptr ? services.Layer().gdiSurface : s->gdiSurface.Get();
     HDC dc = nullptr;
     if (gdi == nullptr || FAILED(gdi->GetDC(FALSE, &dc)) || dc == nullptr) return nullptr;
@@ -208,9 +207,6 @@ bool SurfaceRegistry::CloseDC(D3D11Surface* s)
     openDCs.erase(open);
     IDXGISurface1* gdi = s == nullptr ? services.Layer().gdiSurface : s->gdiSurface.Get();
     if (gdi != nullptr) gdi->ReleaseDC(nullptr);
-    if (s != nullptr) {
-        s->gdiWroteLast = true;
-        s->drawnAsTarget = false;
-    }
+    if (s != nullptr) s->gdiWroteLast = true;
     return true;
 }
