@@ -10,16 +10,27 @@
 // Views
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// A view of level 0 of a 2D texture in `format`.
+D3D11_SHADER_RESOURCE_VIEW_DESC MipZeroView(DXGI_FORMAT format)
+{
+    D3D11_SHADER_RESOURCE_VIEW_DESC desc = {};
+    desc.Format = format;
+    desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+    desc.Texture2D.MostDetailedMip = 0;
+    desc.Texture2D.MipLevels = 1;
+    return desc;
+}
+
+}  // namespace
+
 ID3D11ShaderResourceView* D3D11Surface::GetShaderView()
 {
     MakePendingFill();
     if (hasView) return view.Get();
     if (!texture || device == nullptr) return nullptr;
-    D3D11_SHADER_RESOURCE_VIEW_DESC desc = {};
-    desc.Format = viewFormat;
-    desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
-    desc.Texture2D.MostDetailedMip = 0;
-    desc.Texture2D.MipLevels = 1;
+    const D3D11_SHADER_RESOURCE_VIEW_DESC desc = MipZeroView(viewFormat);
     if (FAILED(device->CreateShaderResourceView(texture.Get(), &desc, &view))) return nullptr;
     TrackLiveObject(view.Get());
     hasView = true;
@@ -58,11 +69,7 @@ ID3D11ShaderResourceView* D3D11Surface::GetShownView(ID3D11DeviceContext* contex
         desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
         desc.CPUAccessFlags = 0;
         desc.MiscFlags = 0;
-        D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc = {};
-        viewDesc.Format = viewFormat;
-        viewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
-        viewDesc.Texture2D.MostDetailedMip = 0;
-        viewDesc.Texture2D.MipLevels = 1;
+        const D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc = MipZeroView(viewFormat);
         ComPtr<ID3D11Texture2D> copy;
         ComPtr<ID3D11ShaderResourceView> copyView;
         if (FAILED(device->CreateTexture2D(&desc, nullptr, &copy)) ||
