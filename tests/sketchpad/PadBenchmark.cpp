@@ -1,7 +1,9 @@
 // sketchpad_benchmark: draws a full MFD page (40 lines of text, 200 line segments, a filled
 // box and an ellipse) in series of pages with each sketchpad on a 256 x 256 surface and
 // reports the GPU pad's time per page against the GDI pad's, medians of the series (the
-// device finishes each series before its clock stops). A measurement, not a test.
+// device finishes each series before its clock stops). The last figure shows each page as an
+// MFD is shown once a frame: the page, a copy of it as the panel takes one, and the device
+// finished, so that the GDI pad's page is also in its texture. A measurement, not a test.
 #include "PadFixture.h"
 #include "tests/support/BenchReport.h"
 
@@ -104,10 +106,16 @@ int main()
              canvas.gdi->ReleaseDC(nullptr);
          }},
     };
+    Canvas copy;  // where a shown page is copied to
+    if (FAILED(corvane::test::MakeCanvas(host.device.Get(), kSize, kSize, false, copy))) {
+        std::printf("no copy texture\n");
+        return 1;
+    }
     const struct {
         const char* figure;
         const char* reference;
         int parts;
+        bool shown = false;
     } pages[] = {
         {"GPU pad page (40 text lines, 200 segments, a box, an ellipse)", "GDI pad page",
          kWholePage},
@@ -115,6 +123,8 @@ int main()
         {"GPU pad, the page's 200 segments", "GDI pad, the same", kSegments},
         {"GPU pad, the page's filled box and ellipse", "GDI pad, the same", kShapes},
         {"GPU pad, an empty page (opening and closing the pad)", "GDI pad, the same", 0},
+        {"GPU pad page, each shown at once (copied as the panel copies it, finished)",
+         "GDI pad, the same", kWholePage, true},
     };
     for (const auto& page : pages) {
         double perPage[2] = {};
@@ -126,7 +136,13 @@ int main()
             for (int run = 0; run < kSeries; ++run) {
                 LARGE_INTEGER start, end;
                 QueryPerformanceCounter(&start);
-                for (int i = 0; i < kPages; ++i) p.page(run * kPages + i, page.parts);
+                for (int i = 0; i < kPages; ++i) {
+                    p.page(run * kPages + i, page.parts);
+                    if (!page.shown) continue;
+                    host.context->CopySubresourceRegion(copy.texture.Get(), 0, 0, 0, 0,
+                                                        canvas.texture.Get(), 0, nullptr);
+                    Finish(host);
+                }
                 Finish(host);
                 QueryPerformanceCounter(&end);
                 series.push_back(1000.0 * Seconds(start, end) / kPages);
